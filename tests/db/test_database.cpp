@@ -1,0 +1,269 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "db/bytes.h"
+#include "db/cp1252.h"
+#include "db/database.h"
+#include "db/records.h"
+#include "fixtures.h"
+#include "scripted_operator.h"
+#include "workdir.h"
+
+namespace warden::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DatabaseFile : public ::testing::Test {
+protected:
+    void SetUp() override { reset_database(); }
+    void TearDown() override { reset_database(); }
+
+    TempWorkdir dir;
+    ScriptedOperator op;
+};
+
+std::vector<std::uint8_t> body_of(std::size_t size, std::uint8_t seed) {
+    std::vector<std::uint8_t> body(size);
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return body;
+}
+
+TEST_F(DatabaseFile, FirstStartCreatesTheEmptyHeaderWithoutAQuestion) {
+    load_file(nullptr);
+    const std::vector<std::uint8_t> expected = {0xF2, 0xAA, 0x55, 0, 0, 0, 0, 0, 0,
+                                                0,    0,    0,    0, 0, 0, 0, 0};
+    EXPECT_EQ(read_bytes("warden2.gst"), expected);
+    EXPECT_TRUE(op.messages.empty());
+    EXPECT_EQ(used_length(), 0u);
+    EXPECT_EQ(size_mem, block_slack);
+}
+
+TEST_F(DatabaseFile, AnEmptyFileIsGivenTheEmptyHeader) {
+    write_bytes("warden2.gst", {});
+    load_file(nullptr);
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
+    EXPECT_TRUE(op.messages.empty());
+}
+
+TEST_F(DatabaseFile, FindsTheFileWhateverTheCaseOfItsName) {
+    write_bytes("WARDEN2.GST", file_bytes(magic_current, 64, 0, 0, 3, body_of(64, 1)));
+    load_file(nullptr);
+    EXPECT_EQ(nb_affec(), 1u);
+    ASSERT_TRUE(set_file(database_name));
+    EXPECT_FALSE(fs::exists("warden2.gst"));
+    EXPECT_EQ(read_bytes("WARDEN2.GST")[16], 4);
+}
+
+TEST_F(DatabaseFile, ImportsTheOlderFileOnRequest) {
+    std::vector<std::uint8_t> old(12);
+    put_u32(old.data(), 128);
+    put_u32(old.data() + 4, 64);
+    put_u32(old.data() + 8, 8);
+    const auto body = body_of(200, 5);
+    old.insert(old.end(), body.begin(), body.end());
+    write_bytes("warden.gst", old);
+
+    load_file(nullptr);
+
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(op.messages[0].text,
+              " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ");
+    EXPECT_EQ(op.messages[0].templ, tpl_import);
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 128, 64, 8, 1, body));
+    EXPECT_EQ(read_bytes("warden.gst"), old);
+    EXPECT_EQ(nb_affec(), 2u);
+    EXPECT_EQ(nb_lien(), 2u);
+}
+
+TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
+    std::vector<std::uint8_t> old(12 + 64);
+    put_u32(old.data(), 64);
+    write_bytes("warden.gst", old);
+    op.answers = {0};
+
+    load_file(nullptr);
+
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
+    EXPECT_EQ(read_bytes("warden.gst"), old);
+    EXPECT_EQ(used_length(), 0u);
+}
+
+TEST_F(DatabaseFile, AShortOlderFileIsReportedAndAnEmptyDatabaseStarts) {
+    std::vector<std::uint8_t> old(12 + 100);
+    put_u32(old.data(), 128);
+    write_bytes("warden.gst", old);
+
+    load_file(nullptr);
+
+    ASSERT_EQ(op.messages.size(), 2u);
+    EXPECT_EQ(op.messages[1].text, " Erreur fichier warden.cfg ");
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
+    EXPECT_EQ(used_length(), 0u);
+}
+
+TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
+    std::vector<std::uint8_t> body = body_of(64 + 64, 9);
+    std::vector<std::uint8_t> links;
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        const auto link = body_of(16, static_cast<std::uint8_t>(100 + 20 * i));
+        links.insert(links.end(), link.begin(), link.end());
+    }
+    body.insert(body.end(), links.begin(), links.end());
+    // Link person and lock fields must name records that exist: person 0, lock 0.
+    for (std::size_t i = 0; i < 3; ++i) {
+        put_u16(body.data() + 128 + 16 * i, static_cast<std::uint16_t>(0x8000 * (i & 1)));
+        put_u16(body.data() + 128 + 16 * i + 2, 0);
+    }
+    const auto old = file_bytes(magic_previous, 64, 64, 48, 7, body);
+    write_bytes("warden2.gst", old);
+
+    load_file(nullptr);
+
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0],
+              "Nouveau de format| Le fichier de données n'a pas un format   compatible avec "
+              "warden2d \n  Le système va effectuer une conversion de format. \n\n Le format "
+              "actuel sera sauvegardé dans le fichier : warden2.old \n\n"_cp.c_str());
+    auto backup = old;
+    backup[16] = 8;
+    EXPECT_EQ(read_bytes("warden2.old"), backup);
+
+    std::vector<std::uint8_t> converted(body.begin(), body.begin() + 128);
+    for (std::size_t i = 0; i < 3; ++i)
+        converted.insert(converted.end(), body.begin() + 128 + 16 * i, body.begin() + 132 + 16 * i);
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 64, 64, 12, 9, converted));
+}
+
+TEST_F(DatabaseFile, AnUnknownMagicIsTakenAsTheCurrentFormat) {
+    write_bytes("warden2.gst", file_bytes(0x12345678, 64, 0, 0, 0, body_of(64, 3)));
+    load_file(nullptr);
+    EXPECT_TRUE(op.messages.empty());
+    EXPECT_EQ(lg_file.magic, 0x12345678u);
+    EXPECT_EQ(nb_affec(), 1u);
+}
+
+TEST_F(DatabaseFile, SavingTwoHundredFiftySixTimesBringsTheCountBack) {
+    write_bytes("warden2.gst", file_bytes(magic_current, 0, 0, 0, 42, {}));
+    load_file(nullptr);
+    for (int i = 0; i < 256; ++i) ASSERT_TRUE(set_file(database_name));
+    EXPECT_EQ(read_bytes("warden2.gst")[16], 42);
+}
+
+// A short file or one whose lengths are not whole records is reported, kept aside as it was,
+// and only its whole records are loaded; the next save writes only bytes that were read.
+TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
+    struct Case {
+        const char* what;
+        std::uint32_t lg_affec, lg_ser, lg_lien;
+        std::size_t body;
+        std::size_t persons, locks, links;
+    };
+    const Case cases[] = {
+        {"short in the links", 128, 64, 16, 128 + 64 + 6, 2, 1, 1},
+        {"short in the locks", 128, 128, 8, 128 + 100, 2, 1, 0},
+        {"short in the persons", 192, 64, 4, 150, 2, 0, 0},
+        {"lengths not whole records", 100, 64, 6, 170, 1, 1, 1},
+        {"lengths far beyond the file", 0xFFFFFFC0, 0xFFFFFFC0, 0xFFFFFFFC, 70, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkdir case_dir;
+        op.messages.clear();
+        auto body = body_of(c.body, 1);
+        // Every link names person 0 and lock 0, which exist whenever links are kept.
+        for (std::size_t at = 0; at + 4 <= body.size(); at += 4)
+            if (at >= c.lg_affec + std::size_t{c.lg_ser}) put_u32(body.data() + at, 0);
+        const auto file = file_bytes(magic_current, c.lg_affec, c.lg_ser, c.lg_lien, 5, body);
+        write_bytes("warden2.gst", file);
+
+        load_file(nullptr);
+
+        ASSERT_FALSE(op.messages.empty());
+        EXPECT_EQ(op.messages[0].text, " Erreur fichier warden2.cfg ");
+        EXPECT_EQ(read_bytes("warden2.bad"), file);
+        EXPECT_EQ(nb_affec(), c.persons);
+        EXPECT_EQ(nb_ser(), c.locks);
+        EXPECT_EQ(nb_lien(), c.links);
+        EXPECT_EQ(read_bytes("warden2.gst"), file) << "nothing is written before a change";
+
+        ASSERT_TRUE(set_file(database_name));
+        const auto saved = read_bytes("warden2.gst");
+        ASSERT_EQ(saved.size(), header_size + used_length());
+        EXPECT_TRUE(std::equal(saved.begin() + header_size,
+                               saved.begin() + header_size + lg_file.lg_affec,
+                               file.begin() + header_size));
+        reset_database();
+    }
+}
+
+TEST_F(DatabaseFile, LinksNamingMissingRecordsAreDropped) {
+    auto body = body_of(64 + 64, 1);
+    for (const std::uint32_t link : {0x00000000u, 0x00010000u, 0x80000001u, 0x80008000u})
+        body.insert(body.end(), {static_cast<std::uint8_t>(link), static_cast<std::uint8_t>(link >> 8),
+                                 static_cast<std::uint8_t>(link >> 16), static_cast<std::uint8_t>(link >> 24)});
+    write_bytes("warden2.gst", file_bytes(magic_current, 64, 64, 16, 0, body));
+    load_file(nullptr);
+    ASSERT_EQ(nb_lien(), 2u);
+    EXPECT_EQ(get_u32(lien(0)), 0x00000000u);
+    EXPECT_EQ(get_u32(lien(1)), 0x80008000u);
+}
+
+TEST_F(DatabaseFile, AFailedSaveIsToldAndLeavesTheFileAndMemoryAsTheyWere) {
+    load_file(nullptr);
+    const auto before = read_bytes("warden2.gst");
+    ASSERT_TRUE(append_affec(nullptr, person_record("DUPONT", 1).data()));
+    fs::create_directory("warden2.gst.new");  // the new file cannot be created
+
+    EXPECT_FALSE(set_file(database_name));
+
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(op.messages[0].templ, tpl_info);
+    EXPECT_EQ(op.messages[0].text,
+              std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
+                          "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
+    EXPECT_EQ(read_bytes("warden2.gst"), before);
+    EXPECT_EQ(nb_affec(), 1u);
+
+    fs::remove("warden2.gst.new");
+    EXPECT_TRUE(set_file(database_name));
+    EXPECT_EQ(read_bytes("warden2.gst").size(), header_size + 64);
+}
+
+TEST_F(DatabaseFile, ASaveLeavesNoTemporaryFileBehind) {
+    load_file(nullptr);
+    ASSERT_TRUE(set_file(database_name));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"warden2.gst"});
+}
+
+TEST_F(DatabaseFile, ASecondCopyCannotTakeTheSameWorkingDirectory) {
+    // Run in a child process, so that the lock taken does not outlive the test.
+    EXPECT_EXIT(
+        {
+            const int other_copy = ::open(".", O_RDONLY | O_DIRECTORY);
+            if (::flock(other_copy, LOCK_EX | LOCK_NB) != 0) std::exit(3);
+            std::exit(lock_workdir() ? 4 : 5);
+        },
+        ::testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(
+        {
+            if (!lock_workdir()) std::exit(3);
+            const int other_copy = ::open(".", O_RDONLY | O_DIRECTORY);
+            std::exit(::flock(other_copy, LOCK_EX | LOCK_NB) == 0 ? 4 : 5);
+        },
+        ::testing::ExitedWithCode(5), "");
+}
+
+TEST_F(DatabaseFile, AnUnreadableFileEndsTheProgram) {
+    fs::create_directory("warden2.gst");
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace warden::test
