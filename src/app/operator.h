@@ -59,6 +59,9 @@ extern std::int32_t fAbort;
 
 std::int16_t Message(Owner owner, std::string_view text, int templ);
 
+// Asked by a key prompt every 250 ms: true when a key is on the reader.
+bool key_placed();
+
 // The progress-and-cancel protocol. progress_open clears fAbort.
 void progress_open(Owner owner, int templ);
 void progress_text(std::string_view text);
