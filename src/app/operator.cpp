@@ -26,27 +26,43 @@ OperatorSeam* installed = &silent;
 
 }  // namespace
 
-void install_operator(OperatorSeam* seam) { installed = seam ? seam : &silent; }
+void install_operator(OperatorSeam* seam) {
+    installed = seam ? seam : &silent;
+}
 
-OperatorSeam& operator_seam() { return *installed; }
+OperatorSeam& operator_seam() {
+    return *installed;
+}
 
 std::int16_t Message(Owner owner, std::string_view text, int templ) {
     return installed->message(owner, text, templ);
 }
 
 // Until the key link answers, a key prompt waits for the operator.
-bool key_placed() { return false; }
+bool key_placed() {
+    return false;
+}
 
 void progress_open(Owner owner, int templ) {
     fAbort = 0;
     installed->progress_open(owner, templ);
 }
 
-void progress_text(std::string_view text) { installed->progress_text(text); }
-void InitBarScroll(int steps) { installed->progress_bar(steps); }
-void progress_step() { installed->progress_step(); }
-void progress_close() { installed->progress_close(); }
-void wait_cursor(bool on) { installed->wait_cursor(on); }
+void progress_text(std::string_view text) {
+    installed->progress_text(text);
+}
+void InitBarScroll(int steps) {
+    installed->progress_bar(steps);
+}
+void progress_step() {
+    installed->progress_step();
+}
+void progress_close() {
+    installed->progress_close();
+}
+void wait_cursor(bool on) {
+    installed->wait_cursor(on);
+}
 
 void AbortProc() {
     if (fAbort == 0) installed->pump();

@@ -13,11 +13,11 @@ namespace warden {
 using Owner = void*;
 
 // Message templates, by their resource numbers.
-inline constexpr int tpl_erase_confirm = 5;  // "&OK", "&Sortie"; "&Sortie" is the default
-inline constexpr int tpl_load_confirm = 6;   // "&OK", "&Sortie"; "&OK" is the default
-inline constexpr int tpl_info = 8;           // "&OK"
-inline constexpr int tpl_import = 12;        // "&OK", "&Sortie" without the picture button
-inline constexpr int tpl_key_prompt = 18;    // "&Annuler"; also the progress-and-cancel window
+inline constexpr int tpl_erase_confirm = 5;     // "&OK", "&Sortie"; "&Sortie" is the default
+inline constexpr int tpl_load_confirm = 6;      // "&OK", "&Sortie"; "&OK" is the default
+inline constexpr int tpl_info = 8;              // "&OK"
+inline constexpr int tpl_import = 12;           // "&OK", "&Sortie" without the picture button
+inline constexpr int tpl_key_prompt = 18;       // "&Annuler"; also the progress-and-cancel window
 inline constexpr int tpl_progress_plain = 124;  // progress window without a cancel button
 
 // A message text beginning with this byte is a key prompt that closes by itself with 1 as soon

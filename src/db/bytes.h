@@ -24,7 +24,8 @@ inline void put_u16(std::uint8_t* p, std::uint16_t v) {
 }
 
 inline void put_u32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // The text of a fixed-width field: up to its first NUL, and never beyond its width.

@@ -1,6 +1,5 @@
 #include "db/cp1252.h"
 
-
 namespace warden {
 
 namespace {
@@ -33,17 +32,23 @@ char upper_1252(char c) {
     if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
     if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
     switch (b) {
-        case 0x9A: return '\x8A';  // š
-        case 0x9C: return '\x8C';  // œ
-        case 0x9E: return '\x8E';  // ž
-        case 0xFF: return '\x9F';  // ÿ
-        default: return c;
+        case 0x9A:
+            return '\x8A';  // š
+        case 0x9C:
+            return '\x8C';  // œ
+        case 0x9E:
+            return '\x8E';  // ž
+        case 0xFF:
+            return '\x9F';  // ÿ
+        default:
+            return c;
     }
 }
 
 std::string upper_1252(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = upper_1252(c);
+    for (char& c : out)
+        c = upper_1252(c);
     return out;
 }
 
@@ -61,14 +66,16 @@ int compare_nocase_1252(std::string_view a, std::string_view b) {
 std::string utf8_from_1252(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char c : text) append_utf8(out, unicode_of(static_cast<unsigned char>(c)));
+    for (char c : text)
+        append_utf8(out, unicode_of(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string cp1252_from_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) out += cp1252::byte_of(cp1252::next_utf8(text, i));
+    for (std::size_t i = 0; i < text.size();)
+        out += cp1252::byte_of(cp1252::next_utf8(text, i));
     return out;
 }
 

@@ -14,10 +14,9 @@ namespace cp1252 {
 
 // Unicode of the bytes 0x80..0x9F; 0 where the code page defines no character.
 inline constexpr std::array<char16_t, 32> high_block = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The byte of a Unicode character, or '?' when the code page has none. The five bytes that the
 // code page leaves undefined stand for themselves.
@@ -53,7 +52,8 @@ template <std::size_t N>
 struct Utf8Literal {
     char text[N];
     constexpr Utf8Literal(const char (&s)[N]) {
-        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = s[i];
     }
 };
 
@@ -72,7 +72,8 @@ template <cp1252::Utf8Literal s>
 consteval auto operator""_cp() {
     cp1252::Text<sizeof(s.text)> out;
     const std::string_view in(s.text, sizeof(s.text) - 1);
-    for (std::size_t i = 0; i < in.size();) out.text[out.size++] = cp1252::byte_of(cp1252::next_utf8(in, i));
+    for (std::size_t i = 0; i < in.size();)
+        out.text[out.size++] = cp1252::byte_of(cp1252::next_utf8(in, i));
     return out;
 }
 

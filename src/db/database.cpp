@@ -41,13 +41,16 @@ FileImage read_whole(const std::string& name) {
     }
     std::uint8_t chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) image.bytes.insert(image.bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        image.bytes.insert(image.bytes.end(), chunk, chunk + n);
     image.failed = std::ferror(f) != 0;
     std::fclose(f);
     return image;
 }
 
-bool exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+bool exists(const std::string& name) {
+    return ::access(name.c_str(), F_OK) == 0;
+}
 
 void encode_header(std::uint8_t* out) {
     put_u32(out, lg_file.magic);
@@ -135,7 +138,8 @@ void take_damaged(Owner owner, const FileImage& image, std::size_t link_size) {
     alloc_m(used_length() + block_slack);
     const std::uint8_t* data = image.bytes.data() + header_size;
     std::uint8_t* out = ptr;
-    for (const Piece& piece : {persons, locks, links}) out = std::copy_n(data + piece.from, piece.length, out);
+    for (const Piece& piece : {persons, locks, links})
+        out = std::copy_n(data + piece.from, piece.length, out);
     if (kept) {
         Message(owner,
                 " Le fichier warden2.gst est incomplet : seules les fiches lues en entier sont "
@@ -162,14 +166,18 @@ void convert_previous(Owner owner) {
     lg_file.magic = magic_current;
     const std::size_t links = lg_file.lg_lien / old_link_size;
     std::uint8_t* base = ptr + lg_file.lg_affec + lg_file.lg_ser;
-    for (std::size_t i = 0; i < links; ++i) std::copy(base + i * old_link_size, base + i * old_link_size + lien_rec::size, base + i * lien_rec::size);
+    for (std::size_t i = 0; i < links; ++i)
+        std::copy(base + i * old_link_size, base + i * old_link_size + lien_rec::size,
+                  base + i * lien_rec::size);
     lg_file.lg_lien = static_cast<std::uint32_t>(links * lien_rec::size);
     set_file(database_name);
 }
 
 }  // namespace
 
-void end_program(int status) { std::exit(status); }
+void end_program(int status) {
+    std::exit(status);
+}
 
 std::ptrdiff_t alloc_m(std::size_t n) {
     const std::uint8_t* old = ptr;

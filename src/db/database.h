@@ -25,9 +25,9 @@ inline constexpr const char* damaged_name = "warden2.bad";
 // The file header, always in step with the block.
 struct FileHeader {
     std::uint32_t magic = magic_current;
-    std::uint32_t lg_affec = 0;  // bytes of persons, 64 each
-    std::uint32_t lg_ser = 0;    // bytes of locks, 64 each
-    std::uint32_t lg_lien = 0;   // bytes of links, 4 each (16 in the previous format)
+    std::uint32_t lg_affec = 0;   // bytes of persons, 64 each
+    std::uint32_t lg_ser = 0;     // bytes of locks, 64 each
+    std::uint32_t lg_lien = 0;    // bytes of links, 4 each (16 in the previous format)
     std::uint8_t save_count = 0;  // raised by one, modulo 256, before every write
 };
 

@@ -15,8 +15,8 @@ constexpr std::size_t piece_length = 127;
 bool set_evol(std::string_view line) {
     std::FILE* f = std::fopen(existing_spelling(evol_name).c_str(), "ab");
     if (!f) return false;
-    const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size() &&
-                         std::fputs("\r\n", f) >= 0;
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputs("\r\n", f) >= 0;
     return std::fclose(f) == 0 && written;
 }
 

@@ -54,7 +54,8 @@ bool write_file_atomically(std::string_view name,
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool written = true;
-    for (const auto& piece : pieces) written = written && write_all(fd, piece.data(), piece.size());
+    for (const auto& piece : pieces)
+        written = written && write_all(fd, piece.data(), piece.size());
     written = written && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) {
         std::remove(temp.c_str());

@@ -49,9 +49,15 @@ bool refuse(Owner owner, const cp1252::Text<N>& text) {
 
 }  // namespace
 
-std::size_t nb_affec() { return lg_file.lg_affec / affec_rec::size; }
-std::size_t nb_ser() { return lg_file.lg_ser / ser_rec::size; }
-std::size_t nb_lien() { return lg_file.lg_lien / lien_rec::size; }
+std::size_t nb_affec() {
+    return lg_file.lg_affec / affec_rec::size;
+}
+std::size_t nb_ser() {
+    return lg_file.lg_ser / ser_rec::size;
+}
+std::size_t nb_lien() {
+    return lg_file.lg_lien / lien_rec::size;
+}
 
 void _hmovemem(const std::uint8_t* source, std::uint8_t* destination, std::size_t count) {
     if (count) std::memmove(destination, source, count);
@@ -132,7 +138,8 @@ int v_nb_lien(Owner owner, std::uint16_t lock) {
     }
     if (lock < nb_ser() && (ser(lock)[ser_rec::model] & 0xF0) == 0x10) {
         if (active <= 79) return 1;
-        refuse(owner, " Depassement de capacité \r\n Option 80 Habilitations pour cette serrure "_cp);
+        refuse(owner,
+               " Depassement de capacité \r\n Option 80 Habilitations pour cette serrure "_cp);
         return 0;
     }
     if (active <= 359) return 1;

@@ -33,14 +33,14 @@ inline constexpr std::size_t groupe_width = 8;
 // ser_rec: one lock.
 namespace ser_rec {
 inline constexpr std::size_t size = 64;
-inline constexpr std::size_t number = 0;         // 4: bits 0..27 number, bits 28..31 model
-inline constexpr std::size_t appellation = 4;    // 16: upper case, NUL-terminated, unique
-inline constexpr std::size_t date = 20;          // 4: day, month, 16-bit year
-inline constexpr std::size_t battery_date = 24;  // 4
-inline constexpr std::size_t secteur = 28;       // 8
-inline constexpr std::size_t code = 36;          // 6
-inline constexpr std::size_t model = 42;         // 1: high nibble 0x10 = 80 keys, 0x20 = 320
-inline constexpr std::size_t transfer = 43;      // 4: date of the last transfer, 0 = none
+inline constexpr std::size_t number = 0;          // 4: bits 0..27 number, bits 28..31 model
+inline constexpr std::size_t appellation = 4;     // 16: upper case, NUL-terminated, unique
+inline constexpr std::size_t date = 20;           // 4: day, month, 16-bit year
+inline constexpr std::size_t battery_date = 24;   // 4
+inline constexpr std::size_t secteur = 28;        // 8
+inline constexpr std::size_t code = 36;           // 6
+inline constexpr std::size_t model = 42;          // 1: high nibble 0x10 = 80 keys, 0x20 = 320
+inline constexpr std::size_t transfer = 43;       // 4: date of the last transfer, 0 = none
 inline constexpr std::size_t client_family = 47;  // 1: key type of the non-PROG master couple
 inline constexpr std::size_t appellation_width = 16;
 inline constexpr std::size_t secteur_width = 8;
@@ -72,14 +72,24 @@ std::size_t nb_ser();
 std::size_t nb_lien();
 
 // Offsets in the block of a record, and its bytes.
-inline std::size_t affec_offset(std::size_t i) { return i * affec_rec::size; }
-inline std::size_t ser_offset(std::size_t i) { return lg_file.lg_affec + i * ser_rec::size; }
+inline std::size_t affec_offset(std::size_t i) {
+    return i * affec_rec::size;
+}
+inline std::size_t ser_offset(std::size_t i) {
+    return lg_file.lg_affec + i * ser_rec::size;
+}
 inline std::size_t lien_offset(std::size_t i) {
     return std::size_t{lg_file.lg_affec} + lg_file.lg_ser + i * lien_rec::size;
 }
-inline std::uint8_t* affec(std::size_t i) { return ptr + affec_offset(i); }
-inline std::uint8_t* ser(std::size_t i) { return ptr + ser_offset(i); }
-inline std::uint8_t* lien(std::size_t i) { return ptr + lien_offset(i); }
+inline std::uint8_t* affec(std::size_t i) {
+    return ptr + affec_offset(i);
+}
+inline std::uint8_t* ser(std::size_t i) {
+    return ptr + ser_offset(i);
+}
+inline std::uint8_t* lien(std::size_t i) {
+    return ptr + lien_offset(i);
+}
 
 // Inserts count bytes at an offset from ptr up to the end of the used data, growing the block
 // when its slack runs out. The header lengths are left to the caller.

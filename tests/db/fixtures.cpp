@@ -36,9 +36,12 @@ void build_database(const std::vector<std::vector<std::uint8_t>>& persons,
                     const std::vector<std::pair<std::uint16_t, std::uint16_t>>& links) {
     reset_database();
     alloc_m(block_slack);
-    for (const auto& p : persons) append_affec(nullptr, p.data());
-    for (const auto& l : locks) append_ser(nullptr, l.data());
-    for (const auto& [person, lock] : links) append_lien(nullptr, person, lock);
+    for (const auto& p : persons)
+        append_affec(nullptr, p.data());
+    for (const auto& l : locks)
+        append_ser(nullptr, l.data());
+    for (const auto& [person, lock] : links)
+        append_lien(nullptr, person, lock);
 }
 
 std::vector<std::uint8_t> file_bytes(std::uint32_t magic, std::uint32_t lg_affec,

@@ -16,7 +16,8 @@ TEST(CodePage1252, ConvertsToAndFromUtf8) {
     EXPECT_EQ(cp1252_from_utf8("日本"), "??");
     EXPECT_EQ(cp1252_from_utf8("\xC3"), "?");  // cut sequence
     std::string all;
-    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
     EXPECT_EQ(cp1252_from_utf8(utf8_from_1252(all)), all);
 }
 

@@ -29,7 +29,8 @@ protected:
 
 std::vector<std::uint8_t> body_of(std::size_t size, std::uint8_t seed) {
     std::vector<std::uint8_t> body(size);
-    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<std::uint8_t>(seed + i * 7);
+    for (std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<std::uint8_t>(seed + i * 7);
     return body;
 }
 
@@ -150,7 +151,8 @@ TEST_F(DatabaseFile, AnUnknownMagicIsTakenAsTheCurrentFormat) {
 TEST_F(DatabaseFile, SavingTwoHundredFiftySixTimesBringsTheCountBack) {
     write_bytes("warden2.gst", file_bytes(magic_current, 0, 0, 0, 42, {}));
     load_file(nullptr);
-    for (int i = 0; i < 256; ++i) ASSERT_TRUE(set_file(database_name));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(set_file(database_name));
     EXPECT_EQ(read_bytes("warden2.gst")[16], 42);
 }
 
@@ -204,8 +206,9 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
 TEST_F(DatabaseFile, LinksNamingMissingRecordsAreDropped) {
     auto body = body_of(64 + 64, 1);
     for (const std::uint32_t link : {0x00000000u, 0x00010000u, 0x80000001u, 0x80008000u})
-        body.insert(body.end(), {static_cast<std::uint8_t>(link), static_cast<std::uint8_t>(link >> 8),
-                                 static_cast<std::uint8_t>(link >> 16), static_cast<std::uint8_t>(link >> 24)});
+        body.insert(body.end(),
+                    {static_cast<std::uint8_t>(link), static_cast<std::uint8_t>(link >> 8),
+                     static_cast<std::uint8_t>(link >> 16), static_cast<std::uint8_t>(link >> 24)});
     write_bytes("warden2.gst", file_bytes(magic_current, 64, 64, 16, 0, body));
     load_file(nullptr);
     ASSERT_EQ(nb_lien(), 2u);
@@ -223,9 +226,10 @@ TEST_F(DatabaseFile, AFailedSaveIsToldAndLeavesTheFileAndMemoryAsTheyWere) {
 
     ASSERT_EQ(op.messages.size(), 1u);
     EXPECT_EQ(op.messages[0].templ, tpl_info);
-    EXPECT_EQ(op.messages[0].text,
-              std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
-                          "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
+    EXPECT_EQ(
+        op.messages[0].text,
+        std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
+                    "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
     EXPECT_EQ(read_bytes("warden2.gst"), before);
     EXPECT_EQ(nb_affec(), 1u);
 
@@ -238,7 +242,8 @@ TEST_F(DatabaseFile, ASaveLeavesNoTemporaryFileBehind) {
     load_file(nullptr);
     ASSERT_TRUE(set_file(database_name));
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"warden2.gst"});
 }
 

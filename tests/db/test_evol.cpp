@@ -11,7 +11,8 @@ TEST(ChangeLog, LinesEndWithCrLfOnDisk) {
     ASSERT_TRUE(set_evol("+ first"));
     ASSERT_TRUE(set_evol("- second \xC9"));
     const std::string expected = "+ first\r\n- second \xC9\r\n";
-    EXPECT_EQ(read_bytes("warden2.evl"), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(read_bytes("warden2.evl"),
+              std::vector<std::uint8_t>(expected.begin(), expected.end()));
 }
 
 TEST(ChangeLog, ReadingTakesCrLfAndLfAndCutsLongLines) {
@@ -21,7 +22,8 @@ TEST(ChangeLog, ReadingTakesCrLfAndLfAndCutsLongLines) {
     write_bytes("warden2.evl", std::vector<std::uint8_t>(text.begin(), text.end()));
     std::vector<std::string> pieces;
     ASSERT_TRUE(read_evol(pieces));
-    EXPECT_EQ(pieces, (std::vector<std::string>{"one\n", "two\n", std::string(127, 'x'), "xxx\n", "last"}));
+    EXPECT_EQ(pieces,
+              (std::vector<std::string>{"one\n", "two\n", std::string(127, 'x'), "xxx\n", "last"}));
 }
 
 TEST(ChangeLog, AMissingLogCannotBeRead) {

@@ -25,7 +25,8 @@ protected:
 
     static std::vector<std::vector<std::uint8_t>> persons(int n) {
         std::vector<std::vector<std::uint8_t>> out;
-        for (int i = 0; i < n; ++i) out.push_back(person_record("P" + std::to_string(i), 100 + i));
+        for (int i = 0; i < n; ++i)
+            out.push_back(person_record("P" + std::to_string(i), 100 + i));
         return out;
     }
     static std::vector<std::vector<std::uint8_t>> locks(int n, std::uint8_t model_byte = 0x22) {
@@ -39,8 +40,7 @@ protected:
 };
 
 TEST_F(Records, DeletingAPersonRemovesItsLinksAndRenumbersTheOthers) {
-    build_database(persons(5), locks(5),
-                   {{0, 1}, {2, 1}, {3, 4}, {2 | F, 0}, {4 | F, 2 | F}});
+    build_database(persons(5), locks(5), {{0, 1}, {2, 1}, {3, 4}, {2 | F, 0}, {4 | F, 2 | F}});
     const auto locks_before = std::vector<std::uint8_t>(ser(0), ser(0) + 5 * 64);
 
     delete_line(affec_offset(2));
@@ -91,7 +91,8 @@ TEST_F(Records, CapacityCountsOnlyActiveAuthorizations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.active);
         std::vector<std::pair<std::uint16_t, std::uint16_t>> l;
-        for (int i = 0; i < c.active; ++i) l.emplace_back(i, 0);
+        for (int i = 0; i < c.active; ++i)
+            l.emplace_back(i, 0);
         // Withdrawn and master links and links of another lock never count.
         l.emplace_back(c.active | F, 0);
         l.emplace_back((c.active + 1) | F, 0 | F);
@@ -126,7 +127,8 @@ TEST_F(Records, VerfMaitreTellsProgFromOtherMasterCouples) {
 TEST_F(Records, SearchesFindTheFirstExactMatch) {
     auto people = persons(3);
     // The second key of person 1 differs from its first.
-    for (std::size_t k = 0; k < 6; ++k) people[1][affec_rec::key2_serial + k] = static_cast<std::uint8_t>(0xA0 + k);
+    for (std::size_t k = 0; k < 6; ++k)
+        people[1][affec_rec::key2_serial + k] = static_cast<std::uint8_t>(0xA0 + k);
     build_database(people, locks(3), {});
     EXPECT_EQ(cher_affec_t("P1"), 1);
     EXPECT_EQ(cher_affec_t("p1"), -1);
@@ -184,30 +186,38 @@ TEST_F(Records, InsertingGrowsTheBlockOnlyWhenTheSlackRunsOut) {
 TEST_F(Records, MoveIsCorrectWhenTheRangesOverlapEitherWay) {
     std::uint8_t bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     _hmovemem(bytes, bytes + 2, 6);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 10), (std::vector<std::uint8_t>{0, 1, 0, 1, 2, 3, 4, 5, 8, 9}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 10),
+              (std::vector<std::uint8_t>{0, 1, 0, 1, 2, 3, 4, 5, 8, 9}));
     _hmovemem(bytes + 2, bytes, 6);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 10), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 4, 5, 8, 9}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 10),
+              (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 4, 5, 8, 9}));
 }
 
 TEST_F(Records, RecordsBeyondTheFifteenBitIndexesAreRefused) {
     build_database({}, {}, {});
     const auto person = person_record("P", 1);
     const auto lock = lock_record(1, "L");
-    for (std::size_t i = 0; i < max_records; ++i) ASSERT_TRUE(append_affec(nullptr, person.data()));
-    for (std::size_t i = 0; i < max_records; ++i) ASSERT_TRUE(append_ser(nullptr, lock.data()));
+    for (std::size_t i = 0; i < max_records; ++i)
+        ASSERT_TRUE(append_affec(nullptr, person.data()));
+    for (std::size_t i = 0; i < max_records; ++i)
+        ASSERT_TRUE(append_ser(nullptr, lock.data()));
     EXPECT_TRUE(op.messages.empty());
     EXPECT_FALSE(append_affec(nullptr, person.data()));
     EXPECT_FALSE(append_ser(nullptr, lock.data()));
     EXPECT_EQ(nb_affec(), max_records);
     EXPECT_EQ(nb_ser(), max_records);
     ASSERT_EQ(op.messages.size(), 2u);
-    EXPECT_EQ(op.messages[0].text, std::string(" Capacité maximale atteinte : 32 768 personnes "_cp));
-    EXPECT_EQ(op.messages[1].text, std::string(" Capacité maximale atteinte : 32 768 serrures "_cp));
+    EXPECT_EQ(op.messages[0].text,
+              std::string(" Capacité maximale atteinte : 32 768 personnes "_cp));
+    EXPECT_EQ(op.messages[1].text,
+              std::string(" Capacité maximale atteinte : 32 768 serrures "_cp));
 
-    for (std::size_t i = 0; i < max_links; ++i) ASSERT_TRUE(append_lien(nullptr, 0, 0));
+    for (std::size_t i = 0; i < max_links; ++i)
+        ASSERT_TRUE(append_lien(nullptr, 0, 0));
     EXPECT_FALSE(append_lien(nullptr, 0, 0));
     EXPECT_EQ(nb_lien(), max_links);
-    EXPECT_EQ(op.messages.back().text, std::string(" Capacité maximale atteinte : 65 535 habilitations "_cp));
+    EXPECT_EQ(op.messages.back().text,
+              std::string(" Capacité maximale atteinte : 65 535 habilitations "_cp));
 }
 
 }  // namespace

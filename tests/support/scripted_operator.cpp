@@ -28,7 +28,9 @@ void ScriptedOperator::progress_text(std::string_view text) {
     progress.push_back("text " + std::string(text));
 }
 
-void ScriptedOperator::progress_bar(int count) { progress.push_back("bar " + std::to_string(count)); }
+void ScriptedOperator::progress_bar(int count) {
+    progress.push_back("bar " + std::to_string(count));
+}
 
 void ScriptedOperator::pump() {
     ++pumps;
@@ -37,7 +39,8 @@ void ScriptedOperator::pump() {
 
 std::vector<std::string> ScriptedOperator::texts() const {
     std::vector<std::string> out;
-    for (const auto& m : messages) out.push_back(m.text);
+    for (const auto& m : messages)
+        out.push_back(m.text);
     return out;
 }
 

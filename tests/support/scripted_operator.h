@@ -31,7 +31,7 @@ public:
     bool date_confirmed = true;
 
     std::vector<ShownMessage> messages;
-    std::vector<std::string> boxes;  // "caption|text" of the plain message boxes
+    std::vector<std::string> boxes;     // "caption|text" of the plain message boxes
     std::vector<std::string> progress;  // what the progress window was told, one event a line
     int pumps = 0;
     int steps = 0;
