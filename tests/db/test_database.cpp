@@ -9,7 +9,7 @@
 #include "db/cp1252.h"
 #include "db/database.h"
 #include "db/records.h"
-#include "fixtures.h"
+#include "db_fixtures.h"
 #include "scripted_operator.h"
 #include "workdir.h"
 

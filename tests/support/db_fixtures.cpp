@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "db_fixtures.h"
 
 #include <algorithm>
 
