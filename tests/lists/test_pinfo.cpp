@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "db/cp1252.h"
+#include "lists/column_tables.h"
+#include "lists/pinfo.h"
+#include "row_fixtures.h"
+
+namespace warden::test {
+namespace {
+
+std::vector<std::string> cells(const PINFO& row, int n) {
+    std::vector<std::string> out;
+    for (int c = 0; c < n; ++c)
+        out.emplace_back(cell_text(row, c));
+    return out;
+}
+
+TEST(RowTrimming, CellsLoseOuterBlanksAndKeepInnerOnes) {
+    PINFO row = make_row({"   DUPONT JEAN  ", "  12 ", "AB    ", " x "});
+    trim_columns(row, 4);
+    EXPECT_EQ(cells(row, 4), (std::vector<std::string>{"DUPONT JEAN", "12", "AB", "x"}));
+}
+
+TEST(RowTrimming, ABlankCellShowsAsWideAsItsColumn) {
+    PINFO row = make_row({" NAME ", "      ", " 7 "});
+    trim_columns(row, 3);
+    // Six columns wide, the last one being the separator that becomes the terminator.
+    EXPECT_EQ(cells(row, 3), (std::vector<std::string>{"NAME", "     ", "7"}));
+}
+
+TEST(RowTrimming, AOneCharacterCellLosesItsTrailingBlanks) {
+    PINFO row = make_row({"  A     ", " B "});
+    trim_columns(row, 2);
+    EXPECT_EQ(cells(row, 2), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(RowTrimming, OnlyTheListsColumnsAreCut) {
+    PINFO row = make_row({" A ", " B ", " C "});
+    trim_columns(row, 2);
+    EXPECT_EQ(cell_text(row, 1), "B");
+    EXPECT_EQ(row.stops[2], 6);  // the third column is left as built
+}
+
+TEST(RowTrimming, ARowWithoutItsEndStopIsNeverWrittenBeforeItsText) {
+    PINFO row;
+    std::strcpy(row.text, " ONLY ");
+    row.stops[0] = 0;  // no end stop at all
+    trim_columns(row, 3);
+    EXPECT_EQ(cell_text(row, 0), " ONLY ");
+}
+
+TEST(RowSort, ComparesCellsAsTextWithoutLetterCase) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"10", "9", -1},                                          // numbers compare as text
+        {"dupont", "DUPONT", 0},                                  // letter case does not count
+        {std::string("\xE9t\xE9"), std::string("\xC9T\xC9"), 0},  // nor for accented letters
+        {"ABC", "ABD", -1},
+        {"AB", "ABC", -1},
+    };
+    for (const Case& c : cases) {
+        PINFO a = make_row({" x ", " " + c.a + " "});
+        PINFO b = make_row({" y ", " " + c.b + " "});
+        trim_columns(a, 2);
+        trim_columns(b, 2);
+        const int r = ListView_CompareProc(a, b, 1);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
+TEST(ColumnTables, TitlesAndWidthsOfEveryTable) {
+    EXPECT_EQ(acdSerrure.size(), 7u);
+    EXPECT_EQ(acdclef.size(), 7u);
+    EXPECT_EQ(habilser_clef.size(), 8u);
+    EXPECT_EQ(habilclef_ser.size(), 8u);
+    EXPECT_EQ(l_config_ser.size(), 5u);
+    EXPECT_EQ(l_hist_ser.size(), 5u);
+    EXPECT_EQ(column_title(acdSerrure[5].title), std::string_view(" Capacité "_cp));
+    EXPECT_EQ(column_title(habilser_clef[1].title), "Habil");
+    EXPECT_EQ(column_title(l_hist_ser[4].title), std::string_view(" N° d'ordre"_cp));
+    EXPECT_EQ(habilclef_ser[2].width, 70);
+    EXPECT_EQ(l_hist_ser[0].width, 200);
+    for (ColumnTable t :
+         {acdSerrure, acdclef, habilser_clef, habilclef_ser, l_config_ser, l_hist_ser})
+        for (const APPCOLUMNDEF& c : t)
+            EXPECT_FALSE(column_title(c.title).empty()) << c.title;
+}
+
+}  // namespace
+}  // namespace warden::test
