@@ -11,6 +11,7 @@
 #include "db/database.h"
 #include "keylink/key_memory.h"
 #include "present/dates.h"
+#include "present/readback.h"
 #include "scripted_operator.h"
 
 namespace warden::test {
@@ -23,8 +24,10 @@ protected:
     static void clear() {
         reset_database();
         reset_dates();
+        reset_readback();
         std::memset(parm_ram, 0, sizeof parm_ram);
         std::memset(ram, 0, sizeof ram);
+        nbr_ser = 0;
     }
 
     ScriptedOperator op;
