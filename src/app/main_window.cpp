@@ -29,6 +29,7 @@ MainWindow::MainWindow() {
     hWndMain = this;
     setObjectName(QStringLiteral("main_window"));
     setWindowTitle(qt_text(load_string(ids_setup_data)));
+    resize(720, 480);
     build_menu();
     make_list_fonts();
     szHelpFileName =

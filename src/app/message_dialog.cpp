@@ -83,7 +83,7 @@ bool MessageDialog::has_template(int templ) {
 }
 
 MessageDialog::MessageDialog(QWidget* owner, std::string_view text, int templ)
-    : TemplateDialog(owner, templ) {
+    : TemplateDialog(owner, templ), key_timer_(new QTimer(this)) {
     const MessageTemplate& t = *find_template(templ);
     const bool prompt = !text.empty() && text.front() == key_prompt_mark;
     if (prompt) text.remove_prefix(1);
@@ -108,10 +108,10 @@ MessageDialog::MessageDialog(QWidget* owner, std::string_view text, int templ)
     body()->addLayout(buttons);
 
     if (prompt) {
-        key_timer_.setObjectName(QStringLiteral("key_poll"));
-        key_timer_.setInterval(key_poll_ms);
-        connect(&key_timer_, &QTimer::timeout, this, &MessageDialog::poll_key);
-        key_timer_.start();
+        key_timer_->setObjectName(QStringLiteral("key_poll"));
+        key_timer_->setInterval(key_poll_ms);
+        connect(key_timer_, &QTimer::timeout, this, &MessageDialog::poll_key);
+        key_timer_->start();
     }
 }
 
@@ -122,7 +122,7 @@ void MessageDialog::command(int id) {
 
 void MessageDialog::poll_key() {
     if (!key_placed()) return;
-    key_timer_.stop();
+    key_timer_->stop();
     done(1);
 }
 

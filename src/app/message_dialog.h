@@ -23,7 +23,7 @@ protected:
 private:
     void poll_key();
 
-    QTimer key_timer_;
+    QTimer* key_timer_;
 };
 
 class AboutDialog final : public TemplateDialog {
