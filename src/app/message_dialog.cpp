@@ -1,6 +1,5 @@
 #include "app/message_dialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

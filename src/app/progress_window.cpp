@@ -13,7 +13,6 @@ namespace warden {
 
 ProgressWindow::ProgressWindow(QWidget* owner, int templ) : TemplateDialog(owner, templ) {
     setModal(false);
-    fAbort = 0;
     text_ = new QLabel(this);
     text_->setObjectName(control_name(124));
     text_->setTextFormat(Qt::PlainText);
