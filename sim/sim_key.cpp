@@ -21,6 +21,14 @@ std::size_t memory_size(std::uint8_t family) {
 
 constexpr std::uint8_t aa_flag = 0x80;
 
+// Whether an injected fault of the page happens this time, counting it down.
+bool happens(std::map<int, int>& faults, int page) {
+    const auto it = faults.find(page);
+    if (it == faults.end() || it->second <= 0) return false;
+    --it->second;
+    return true;
+}
+
 }  // namespace
 
 SimKey::SimKey(std::uint8_t family, std::array<std::uint8_t, 6> serial)
@@ -110,7 +118,7 @@ void SimKey::start_function(std::uint8_t command) {
             const int first = target_ & 31;
             for (int i = first; i <= (status_ & 31); ++i)
                 answer_.push_back(scratchpad_[i]);
-            if (pages_garbled.count(target_ / 32) && answer_.size() > 3) answer_.back() ^= 0x5A;
+            if (answer_.size() > 3 && happens(pages_garbled, target_ / 32)) answer_.back() ^= 0x5A;
             state_ = State::idle;
             break;
         }
@@ -151,7 +159,7 @@ void SimKey::copy_scratchpad() {
     const bool authorized = collected_[0] == static_cast<std::uint8_t>(target_) &&
                             collected_[1] == static_cast<std::uint8_t>(target_ >> 8) &&
                             collected_[2] == status_;
-    if (!authorized || pages_not_copying.count(target_ / 32)) return;
+    if (!authorized || happens(pages_not_copying, target_ / 32)) return;
     const std::size_t page = (target_ & (memory.size() - 1)) & ~std::size_t{31};
     const int first = target_ & 31;
     for (int i = first; i <= (status_ & 31); ++i)

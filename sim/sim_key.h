@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,9 +28,9 @@ public:
     std::array<std::uint8_t, 8> rom;   // family, serial least significant first, CRC
     std::vector<std::uint8_t> memory;  // empty for family 0x01
 
-    // Fault injection, by 32-byte page number.
-    std::set<int> pages_not_copying;  // Copy Scratchpad to these pages is refused
-    std::set<int> pages_garbled;      // Read Scratchpad of these pages answers a wrong last byte
+    // Fault injection, by 32-byte page number: how many more times the fault happens.
+    std::map<int, int> pages_not_copying;  // Copy Scratchpad to the page is refused
+    std::map<int, int> pages_garbled;      // Read Scratchpad of the page answers a wrong last byte
 
     // Target address and length of every accepted Copy Scratchpad, in order.
     std::vector<std::pair<std::uint16_t, int>> copies;
