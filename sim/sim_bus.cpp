@@ -12,6 +12,7 @@ bool SimBus::reset() {
 }
 
 bool SimBus::slot(bool host_bit) {
+    ++slots;
     if (bit_ == 0) driven_ = key_ ? key_->drive() : 0xFF;
     const bool bit = host_bit && ((driven_ >> bit_) & 1) != 0;
     if (bit) line_ |= static_cast<std::uint8_t>(1u << bit_);

@@ -25,6 +25,7 @@ public:
     std::uint8_t touch(std::uint8_t host_byte);
 
     long resets = 0;  // reset pulses seen
+    long slots = 0;   // time slots seen
     long bytes = 0;   // whole bytes passed
 
 private:

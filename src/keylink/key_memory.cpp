@@ -97,6 +97,9 @@ bool write_piece(int start, int count, int address, int sum_index) {
         }
         if (write_piece_once(data, address)) {
             progress_step();
+            // Keeps the window alive; a write is not cancellable, so fAbort is not looked at
+            // and no key is left half-written by a cancel.
+            AbortProc();
             return true;
         }
     }

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         reset_com_port();
         reset_key_memory();
+        fAbort = 0;
         if (GetParam() == link_box)
             rig.plug_box(1);
         else

@@ -71,9 +71,11 @@ TEST_P(Memory, WritesPagePiecesFromMidPageToTheEndOfTheRange) {
     fill_ram(0, 200);
     ram[sum_index] = 0x99;
     std::vector<std::uint8_t> sent(ram + start, ram + end);
+    op.cancel_at_pump = 1;  // the window stays alive, but a write is not cancellable
     ASSERT_EQ(writ_clef_64K(&window, start, end, address, sum_index), 1);
     EXPECT_EQ(key->copies, (Copies{{0x1008, 24}, {0x1020, 32}, {0x1040, 32}, {0x1060, 12}}));
     EXPECT_EQ(op.steps, 4);
+    EXPECT_EQ(op.pumps, 1);  // the pump runs until the operator presses the button
     // The sum byte went out holding the sum of the bytes sent before it; in ram it goes on
     // to count the rest.
     const auto before = static_cast<std::uint8_t>(
