@@ -23,19 +23,6 @@ constexpr std::uint8_t mark = 0xFF;  // PARMRK: 0xFF 0xFF is a 0xFF, 0xFF 0x00 c
 // A write that the port cannot take within this time (beyond the characters' own time) fails.
 constexpr std::uint64_t write_timeout_us = 100'000;
 
-tcflag_t size_flag(std::uint8_t data_bits) {
-    switch (data_bits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        default:
-            return CS8;
-    }
-}
-
 bool wait_for(int fd, short events, std::uint64_t timeout_us) {
     pollfd p{fd, events, 0};
     const timespec ts{static_cast<time_t>(timeout_us / 1'000'000),
@@ -85,15 +72,7 @@ TermiosPort::~TermiosPort() {
 
 bool TermiosPort::set_format(const LineFormat& format) {
     format_ = format;
-    termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return false;
-    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
-    tio.c_cflag |= size_flag(format.data_bits);
-    if (format.parity) tio.c_cflag |= PARENB;
-    if (format.stop_bits == 2) tio.c_cflag |= CSTOPB;
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
-    // A pseudo-terminal keeps any rate; a port that refuses one keeps its previous rate.
-    return set_custom_rate(fd_, format.baud);
+    return set_termios2_format(fd_, format);
 }
 
 void TermiosPort::set_line(int line, bool on) {

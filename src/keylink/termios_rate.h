@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "keylink/serial_port.h"
+
 namespace warden {
 
-// Sets both directions to the rate; false when the device refuses it.
-bool set_custom_rate(int fd, std::uint32_t baud);
+// Sets the frame and the rate of both directions in one request; false when the device refuses.
+bool set_termios2_format(int fd, const LineFormat& format);
 // The output rate the device reports, 0 when it cannot be read.
 std::uint32_t read_rate(int fd);
 

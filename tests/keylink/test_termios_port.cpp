@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,10 @@ TEST_F(PtyPort, RatesAndLinesAreAcceptedAndTheRateIsSeenFromTheOtherSide) {
         port_->set_format({baud, 8, false, 1});
         EXPECT_EQ(read_rate(master_), baud);
     }
+    termios far{};
+    port_->set_format({9600, 8, false, 2});
+    ASSERT_EQ(tcgetattr(master_, &far), 0);
+    EXPECT_EQ(far.c_cflag & (CSIZE | CSTOPB | PARENB), static_cast<tcflag_t>(CS8 | CSTOPB));
     // A pseudo-terminal has no modem lines: the requests change nothing and the port still works.
     port_->set_rts(true);
     port_->set_dtr(false);
