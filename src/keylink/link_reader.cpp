@@ -3,7 +3,6 @@
 // the echo low (a read), 0x00 writes a 0. A 0xF0 at divisor 11 (about 10473 baud) is the reset
 // pulse; a key's presence pulse distorts its echo.
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "keylink/crc8.h"
