@@ -41,6 +41,7 @@ bool SimPort::write(std::span<const std::uint8_t> chars) {
         if (faults_.corrupt_answer_in > 0 && --faults_.corrupt_answer_in == 0)
             for (RxChar& a : answers_)
                 a.value ^= faults_.corrupt_mask;
+        if (faults_.lose_answer_in > 0 && --faults_.lose_answer_in == 0) answers_.clear();
         if (!faults_.mute) pending_.insert(pending_.end(), answers_.begin(), answers_.end());
     }
     return true;

@@ -33,6 +33,8 @@ struct PortFaults {
     // The answer to the n-th character sent from now on comes back with bits flipped; 0 never.
     long corrupt_answer_in = 0;
     std::uint8_t corrupt_mask = 0x01;
+    // The answer to the n-th character sent from now on is lost; 0 never.
+    long lose_answer_in = 0;
 };
 
 struct PortStats {

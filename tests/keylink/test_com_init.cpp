@@ -59,10 +59,11 @@ TEST_F(ComInit, ProbesFromComOneUpwardAndSkipsSilentPorts) {
     EXPECT_EQ(com_init(nullptr, mode_key), link_box);
     EXPECT_EQ(com_port, 3);
     EXPECT_FALSE(rig.is_open(1));  // the silent port was closed again
+}
 
-    SimRig both;  // a reader on COM1, the box on COM2
-    both.plug_reader(1);
-    both.plug_box(2);
+TEST_F(ComInit, AReaderOnComOneAndTheBoxOnComTwoServeKeysAndLocks) {
+    rig.plug_reader(1);
+    rig.plug_box(2);
     EXPECT_EQ(com_init(nullptr, mode_key), link_reader);
     EXPECT_EQ(com_port, 1);
     EXPECT_EQ(com_init(nullptr, mode_lock), link_box);
@@ -101,6 +102,7 @@ TEST_F(ComInit, AnEchoingReaderIsNotAcceptedOnWindowsNt) {
     version = 2;
     EXPECT_EQ(com_init(nullptr, mode_key), 0);
     EXPECT_EQ(op.texts(), std::vector<std::string>{not_on_nt});
+    EXPECT_FALSE(rig.is_open(1));
 }
 
 TEST(ComInitMachine, WithoutAnyUsablePortNoReaderIsFound) {

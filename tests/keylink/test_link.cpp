@@ -57,6 +57,17 @@ TEST_P(Primitives, WithNoKeyEveryByteReadsAllOnes) {
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(100, 0xFF));
 }
 
+TEST_P(Primitives, ALostAnswerReadsAllOnesAndTheNextByteIsRightAgain) {
+    const auto key = rig.place(0x01, serial_a);
+    ASSERT_EQ(touchreset(), reset_key);
+    EXPECT_EQ(touchbyte(0x33), 0x33);
+    // The last slot echo of the family byte through the reader, the family byte's answer
+    // through the box.
+    rig.faults(1).lose_answer_in = GetParam() == link_reader ? 8 : 1;
+    EXPECT_EQ(touchbyte(0xFF), 0xFF);
+    EXPECT_EQ(touchbyte(0xFF), key->rom[1]);
+}
+
 WARDEN_ON_BOTH_LINKS(Primitives);
 
 TEST(ReaderReset, AFramingErrorOnThePresenceEchoDropsOneMoreCharacter) {
