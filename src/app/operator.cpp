@@ -38,11 +38,6 @@ std::int16_t Message(Owner owner, std::string_view text, int templ) {
     return installed->message(owner, text, templ);
 }
 
-// Until the key link answers, a key prompt waits for the operator.
-bool key_placed() {
-    return false;
-}
-
 void progress_open(Owner owner, int templ) {
     fAbort = 0;
     installed->progress_open(owner, templ);

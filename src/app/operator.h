@@ -59,7 +59,8 @@ extern std::int32_t fAbort;
 
 std::int16_t Message(Owner owner, std::string_view text, int templ);
 
-// Asked by a key prompt every 250 ms: true when a key is on the reader.
+// Asked by a key prompt every 250 ms: true when a key answers a reset on the link com_init
+// found; false when no link is open. Defined by the key link.
 bool key_placed();
 
 // The progress-and-cancel protocol. progress_open clears fAbort.
