@@ -12,7 +12,10 @@
 namespace warden {
 
 ProgressWindow::ProgressWindow(QWidget* owner, int templ) : TemplateDialog(owner, templ) {
-    setModal(false);
+    // Shown without a nested event loop, so the operation goes on while the window is up; the
+    // operator can only press its button: no other command may start in the middle of a key
+    // operation through the pump.
+    setWindowModality(Qt::ApplicationModal);
     text_ = new QLabel(this);
     text_->setObjectName(control_name(124));
     text_->setTextFormat(Qt::PlainText);

@@ -66,7 +66,9 @@ void QtOperator::wait_cursor(bool on) {
 }
 
 void QtOperator::pump() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Without a progress window nobody may act during the operation: windows repaint, input waits.
+    const auto flags = hWnd_m ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);
 }
 
 }  // namespace warden

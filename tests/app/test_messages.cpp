@@ -143,6 +143,8 @@ private slots:
         const auto* bar = window->findChild<QProgressBar*>();
         QCOMPARE(bar->maximum(), 249);
         QCOMPARE(bar->value(), 1);
+        // While the operation pumps, no other window takes input.
+        QCOMPARE(QApplication::activeModalWidget(), window);
 
         QMetaObject::invokeMethod(button(window, 2), &QPushButton::click, Qt::QueuedConnection);
         QCOMPARE(fAbort, 0);
