@@ -6,18 +6,10 @@
 
 namespace warden::cli {
 
-class CliOperator final : public OperatorSeam {
+class CliOperator final : public SilentOperator {
 public:
     std::int16_t message(Owner, std::string_view text, int templ) override;
     void message_box(Owner, std::string_view text, std::string_view caption) override;
-    void progress_open(Owner, int) override {}
-    void progress_text(std::string_view) override {}
-    void progress_bar(int) override {}
-    void progress_step() override {}
-    void progress_close() override {}
-    void wait_cursor(bool) override {}
-    void pump() override {}
-    bool ask_date(Owner) override { return false; }
 };
 
 }  // namespace warden::cli
