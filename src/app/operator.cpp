@@ -6,21 +6,6 @@ std::int32_t fAbort = 0;
 
 namespace {
 
-// Used until an implementation is installed: nothing can be shown, so nothing is confirmed.
-class SilentOperator final : public OperatorSeam {
-public:
-    std::int16_t message(Owner, std::string_view, int) override { return -1; }
-    void message_box(Owner, std::string_view, std::string_view) override {}
-    void progress_open(Owner, int) override {}
-    void progress_text(std::string_view) override {}
-    void progress_bar(int) override {}
-    void progress_step() override {}
-    void progress_close() override {}
-    void wait_cursor(bool) override {}
-    void pump() override {}
-    bool ask_date(Owner) override { return false; }
-};
-
 SilentOperator silent;
 OperatorSeam* installed = &silent;
 
@@ -36,11 +21,6 @@ OperatorSeam& operator_seam() {
 
 std::int16_t Message(Owner owner, std::string_view text, int templ) {
     return installed->message(owner, text, templ);
-}
-
-// Until the key link answers, a key prompt waits for the operator.
-bool key_placed() {
-    return false;
 }
 
 void progress_open(Owner owner, int templ) {

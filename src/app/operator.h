@@ -49,6 +49,22 @@ public:
     virtual bool ask_date(Owner owner) = 0;
 };
 
+// Used until an implementation is installed, and the base of seams that show no window: nothing
+// can be shown, so nothing is confirmed.
+class SilentOperator : public OperatorSeam {
+public:
+    std::int16_t message(Owner, std::string_view, int) override { return -1; }
+    void message_box(Owner, std::string_view, std::string_view) override {}
+    void progress_open(Owner, int) override {}
+    void progress_text(std::string_view) override {}
+    void progress_bar(int) override {}
+    void progress_step() override {}
+    void progress_close() override {}
+    void wait_cursor(bool) override {}
+    void pump() override {}
+    bool ask_date(Owner) override { return false; }
+};
+
 // Installs the implementation used from now on; nullptr restores the silent default, which
 // answers every message with -1 and every date question with false.
 void install_operator(OperatorSeam* seam);
@@ -59,7 +75,8 @@ extern std::int32_t fAbort;
 
 std::int16_t Message(Owner owner, std::string_view text, int templ);
 
-// Asked by a key prompt every 250 ms: true when a key is on the reader.
+// Asked by a key prompt every 250 ms: true when a key answers a reset on the link com_init
+// found; false when no link is open. Defined by the key link.
 bool key_placed();
 
 // The progress-and-cancel protocol. progress_open clears fAbort.

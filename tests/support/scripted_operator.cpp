@@ -4,7 +4,8 @@ namespace warden::test {
 
 std::int16_t ScriptedOperator::message(Owner, std::string_view text, int templ) {
     messages.push_back({std::string(text), templ});
-    std::int16_t answer = 1;
+    const bool key_prompt = !text.empty() && text.front() == key_prompt_mark;
+    std::int16_t answer = key_prompt ? 0 : 1;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
@@ -13,6 +14,8 @@ std::int16_t ScriptedOperator::message(Owner, std::string_view text, int templ) 
         const int acted = on_message(messages.back());
         if (acted >= 0) answer = static_cast<std::int16_t>(acted);
     }
+    // The prompt's poll finds the key and closes it.
+    if (key_prompt && key_placed()) answer = 1;
     return answer;
 }
 

@@ -20,7 +20,10 @@ public:
     ScriptedOperator() { install_operator(this); }
     ~ScriptedOperator() override { install_operator(nullptr); }
 
-    // Answers for the next messages, in order; once used up, every message answers 1.
+    // Answers for the next messages, in order; once used up, every message answers 1, except a
+    // key prompt, which the operator then cancels (0). Whatever the answer, a key prompt closes
+    // with 1 when a key is on the link once the message was handled (key_placed), as the
+    // dialog's poll would.
     std::deque<std::int16_t> answers;
     // Called for each message before it answers: lets a test act while a prompt is up (place a
     // key, for instance). A non-negative result replaces the scripted answer.

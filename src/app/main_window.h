@@ -1,0 +1,35 @@
+// The main window: the menu of every command and nothing else. Each command opens a modal
+// dialog or runs a key operation with this window as owner.
+#pragma once
+
+#include <QMainWindow>
+#include <string_view>
+
+namespace warden {
+
+class MainWindow;
+// The owner of every dialog and the window they are centred over.
+extern MainWindow* hWndMain;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class StartUp { ready, no_password_file, password_refused, workdir_held };
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // Runs once, after the window is shown and before any command: the password gate, then
+    // the database. Anything but ready has closed the window and the program ends.
+    StartUp start_up();
+
+    void command(int id);
+
+private:
+    void build_menu();
+    StartUp stop(StartUp why, std::string_view text);
+    void open_help();
+    void exit_program();
+};
+
+}  // namespace warden

@@ -1,0 +1,50 @@
+// The dialogs made from the program's numbered templates: no title bar, a framed grey body,
+// controls named after their identifiers, opened centred over the main window. A button press
+// reaches command() with the button's identifier; Escape is command 2, as in every dialog of
+// the program.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string_view>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace warden {
+
+// The object name of control `id`: "ctl_<id>".
+QString control_name(int id);
+
+// Moves `window` over the centre of `reference`, keeping its size.
+void centr_win(QWidget* reference, QWidget* window);
+
+class TemplateDialog : public QDialog {
+    Q_OBJECT
+public:
+    TemplateDialog(QWidget* owner, int templ);
+
+    int templ() const { return templ_; }
+
+    // Escape and the window's close: command 2.
+    void reject() override;
+
+protected:
+    // The body that the template's controls go into.
+    QVBoxLayout* body() const { return body_; }
+    // A push button with that identifier and code page 1252 text, reporting to command().
+    QPushButton* make_button(int id, std::string_view text);
+    // Opened centred on the screen instead of over the main window.
+    void centre_on_screen() { on_screen_ = true; }
+
+    virtual void command(int id) = 0;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int templ_;
+    bool on_screen_ = false;
+    QVBoxLayout* body_;
+};
+
+}  // namespace warden

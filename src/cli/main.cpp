@@ -1,0 +1,256 @@
+// warden-cli: prints the lines of the locks, the persons, and of configurations and event
+// histories read back from locks, exactly as the program builds them (code page 1252, one line
+// per record ended by LF). It works in the current directory and never writes there.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/parm_ram.h"
+#include "cli/cli_operator.h"
+#include "cli/database_read.h"
+#include "cli/options.h"
+#include "db/records.h"
+#include "keylink/key_memory.h"
+#include "present/config_lines.h"
+#include "present/hist_lines.h"
+#include "present/readback.h"
+#include "present/record_lines.h"
+
+namespace warden::cli {
+
+namespace {
+
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+constexpr std::uint16_t most_config_pairs = 400;
+
+constexpr const char* usage_main =
+    "Usage : warden-cli COMMANDE [OPTIONS]\n"
+    "Affiche les lignes de la base warden2.gst du répertoire courant, ou d'une image lue\n"
+    "dans une serrure, telles que le programme les construit (code page 1252).\n"
+    "\n"
+    "Commandes :\n"
+    "  locks     une ligne par serrure\n"
+    "  persons   une ligne par personne\n"
+    "  events    les événements d'un historique, le plus récent d'abord\n"
+    "  config    les paires de clefs d'une configuration\n"
+    "\n"
+    "warden-cli COMMANDE --help décrit chaque commande.\n";
+
+constexpr const char* usage_locks =
+    "Usage : warden-cli locks [--flags HEX] [--person N]\n"
+    "Une ligne par serrure de warden2.gst, dans l'ordre des fiches.\n"
+    "  --flags HEX   colonnes (7F par défaut) : 02 appellation, 80 habilitation de la\n"
+    "                personne courante, 01 numéro et type, 08 secteur, 10 code,\n"
+    "                20 capacité, 40 mise à jour\n"
+    "  --person N    la personne courante (index de fiche, à partir de 0)\n";
+
+constexpr const char* usage_persons =
+    "Usage : warden-cli persons [--flags HEX] [--lock N]\n"
+    "Une ligne par personne de warden2.gst, dans l'ordre des fiches.\n"
+    "  --flags HEX   colonnes (1F par défaut) : le nom toujours, 20 habilitation sur la\n"
+    "                serrure courante, 02 matricule, 04 groupe, 08 clefs, 8000 date du jour\n"
+    "  --lock N      la serrure courante (index de fiche, à partir de 0)\n";
+
+constexpr const char* usage_events =
+    "Usage : warden-cli events FICHIER --header B0,B1,B2 --lock NUMERO --date \"JJ/MM/AAAA "
+    "HH:MM\"\n"
+    "Les événements d'un historique, le plus récent d'abord, précédés de la ligne\n"
+    "d'avertissement quand la source le demande. Les porteurs des clefs sont cherchés\n"
+    "dans warden2.gst quand le répertoire en a un.\n"
+    "  FICHIER       l'image de l'historique (l'octet 0 est la position d'écriture)\n"
+    "  --header      les octets 0, 1 et 2 d'en-tête de la source, en hexadécimal\n"
+    "  --lock        la valeur 32 bits de la serrure, en décimal\n"
+    "  --date        la date et l'heure du relevé\n";
+
+constexpr const char* usage_config =
+    "Usage : warden-cli config FICHIER --header B0,B1,B2 --lock NUMERO\n"
+    "Les paires de clefs d'une configuration, la paire 0 d'abord, 400 au plus.\n"
+    "  FICHIER       l'image de la configuration\n"
+    "  --header      les octets 0, 1 et 2 d'en-tête de la source, en hexadécimal\n"
+    "  --lock        la valeur 32 bits de la serrure, en décimal\n";
+
+int usage_error(const char* usage) {
+    std::fputs(usage, stderr);
+    return exit_usage;
+}
+
+void print_line(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int finish() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("warden-cli: écriture impossible sur la sortie standard\n", stderr);
+        return exit_failure;
+    }
+    return 0;
+}
+
+// The database the lines are read from; the lists of records need one.
+bool load_database(bool required) {
+    switch (load_database_read_only()) {
+        case database_state::loaded:
+            return true;
+        case database_state::absent:
+            if (required)
+                std::fputs("warden-cli: pas de fichier warden2.gst dans le répertoire courant\n",
+                           stderr);
+            return !required;
+        case database_state::refused:
+            return false;
+    }
+    return false;
+}
+
+// The current record of the marker column: an index that must name a record.
+bool set_current(const Arguments& args, const char* option, std::size_t count) {
+    const auto found = args.options.find(option);
+    if (found == args.options.end()) return true;
+    std::uint32_t index;
+    if (!parse_decimal(option, found->second, index)) return false;
+    if (index >= count) {
+        std::fprintf(stderr, "warden-cli: %s %s : pas de fiche de ce numéro (%zu en tout)\n",
+                     option, found->second.c_str(), count);
+        return false;
+    }
+    set_current_record(static_cast<std::uint16_t>(index));
+    return true;
+}
+
+bool flags_of(const Arguments& args, std::uint16_t& flags) {
+    const auto found = args.options.find("--flags");
+    return found == args.options.end() || parse_hex16("--flags", found->second, flags);
+}
+
+int run_locks(const Arguments& args) {
+    if (args.help) return std::fputs(usage_locks, stdout), 0;
+    if (!args.positional.empty()) return usage_error(usage_locks);
+    std::uint16_t flags = 0x7F;
+    if (!flags_of(args, flags)) return exit_usage;
+    if (!load_database(true)) return exit_failure;
+    if (!set_current(args, "--person", nb_affec())) return exit_usage;
+    std::string text;
+    for (std::size_t i = 0; i < nb_ser(); ++i)
+        if (print_appel_ser(text, nullptr, static_cast<std::uint16_t>(i), flags)) print_line(text);
+    return finish();
+}
+
+int run_persons(const Arguments& args) {
+    if (args.help) return std::fputs(usage_persons, stdout), 0;
+    if (!args.positional.empty()) return usage_error(usage_persons);
+    std::uint16_t flags = 0x1F;
+    if (!flags_of(args, flags)) return exit_usage;
+    if (flags == 0) {
+        // Flags 0 ask for the binary entry of a lock image, not a line.
+        std::fputs("warden-cli: --flags 0 : au moins une colonne est nécessaire\n", stderr);
+        return exit_usage;
+    }
+    if (!load_database(true)) return exit_failure;
+    if (!set_current(args, "--lock", nb_ser())) return exit_usage;
+    std::string text;
+    for (std::size_t i = 0; i < nb_affec(); ++i)
+        if (print_affec(text, nullptr, static_cast<std::uint16_t>(i), flags) == 1) print_line(text);
+    return finish();
+}
+
+// The image read back, as ram holds it, with the source's header bytes and lock value.
+bool load_image(const Arguments& args, const char* usage) {
+    if (args.positional.size() != 1 || !args.options.contains("--header") ||
+        !args.options.contains("--lock")) {
+        usage_error(usage);
+        return false;
+    }
+    std::uint8_t header[3];
+    std::uint32_t lock;
+    if (!parse_header(args.options.at("--header"), header) ||
+        !parse_decimal("--lock", args.options.at("--lock"), lock))
+        return false;
+    const std::string& name = args.positional[0];
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) {
+        std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
+        return false;
+    }
+    std::vector<char> bytes(ram_size + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(in.gcount());
+    if (size > ram_size) {
+        std::fprintf(stderr, "warden-cli: %s : plus de %zu octets, ce n'est pas une image lue\n",
+                     name.c_str(), ram_size);
+        return false;
+    }
+    std::fill(std::begin(ram), std::end(ram), 0);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size), ram);
+    std::copy(std::begin(header), std::end(header), config_ser);
+    nbr_ser = lock;
+    return true;
+}
+
+int run_events(const Arguments& args) {
+    if (args.help) return std::fputs(usage_events, stdout), 0;
+    if (!args.options.contains("--date")) return usage_error(usage_events);
+    if (!load_image(args, usage_events)) return exit_usage;
+    if (!parse_collection_date(args.options.at("--date"))) return exit_usage;
+    if (!load_database(false)) return exit_failure;
+    std::string text;
+    if (history_needs_warning() && print_hist(text, nullptr, hist_warning, 0)) print_line(text);
+    for (std::uint16_t n = 0; print_hist(text, nullptr, n, 0); ++n)
+        print_line(text);
+    return finish();
+}
+
+int run_config(const Arguments& args) {
+    if (args.help) return std::fputs(usage_config, stdout), 0;
+    if (!load_image(args, usage_config)) return exit_usage;
+    if (!load_database(false)) return exit_failure;
+    std::string text;
+    for (std::uint16_t n = 0; n < most_config_pairs && print_config(text, nullptr, n, 0); ++n)
+        print_line(text);
+    return finish();
+}
+
+struct Command {
+    const char* name;
+    std::vector<std::string> options;
+    int (*run)(const Arguments&);
+};
+
+int run(int argc, char** argv) {
+    const Command commands[] = {
+        {"locks", {"--flags", "--person"}, run_locks},
+        {"persons", {"--flags", "--lock"}, run_persons},
+        {"events", {"--header", "--lock", "--date"}, run_events},
+        {"config", {"--header", "--lock"}, run_config},
+    };
+    if (argc < 2) return usage_error(usage_main);
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h") return std::fputs(usage_main, stdout), 0;
+    for (const Command& command : commands) {
+        if (name != command.name) continue;
+        Arguments args;
+        if (!split_arguments(argc, argv, 2, command.options, args)) return exit_usage;
+        return command.run(args);
+    }
+    std::fprintf(stderr, "warden-cli: commande inconnue : %s\n", name.c_str());
+    return usage_error(usage_main);
+}
+
+}  // namespace
+
+}  // namespace warden::cli
+
+int main(int argc, char** argv) {
+    warden::cli::CliOperator cli_operator;
+    warden::install_operator(&cli_operator);
+    const int status = warden::cli::run(argc, argv);
+    warden::install_operator(nullptr);
+    return status;
+}

@@ -1,0 +1,176 @@
+#include "present/hist_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "app/parm_ram.h"
+#include "db/bytes.h"
+#include "db/cp1252.h"
+#include "db/records.h"
+#include "keylink/key_memory.h"
+#include "present/dates.h"
+#include "present/key_names.h"
+#include "present/readback.h"
+#include "present/text_columns.h"
+
+namespace warden {
+
+std::uint16_t temp_0 = 0;
+
+namespace {
+
+constexpr std::int32_t first_slot = 2;
+constexpr std::int32_t event_size = 9;
+constexpr std::int32_t longest_ring = 443;
+static_assert(first_slot + event_size * longest_ring <= static_cast<std::int32_t>(ram_size));
+
+constexpr std::size_t message_width = 65;
+constexpr std::uint32_t lost_time_locks = 10;
+
+// The offset in ram of event k (1 = the most recent), or -1 when the ring has no such event or
+// its record would not lie whole inside the ring.
+std::int32_t event_offset(const ring_layout& ring, std::int32_t k) {
+    if (k > ring.slots) return -1;
+    const bool wrapped = (ram[0] & 0x80) != 0;
+    const std::int32_t written = ((ram[0] & 0x7F) << 8 | ram[1]) - ring.base;
+    std::int32_t e = written - event_size * k;
+    if (e < first_slot && wrapped) e += event_size * ring.slots;
+    if (e < first_slot || e + event_size > first_slot + event_size * ring.slots) return -1;
+    return e;
+}
+
+bool special_event(std::int32_t e) {
+    return std::all_of(ram + e + 3, ram + e + 9, [](std::uint8_t b) { return b == 0; });
+}
+
+// The key's serial, most significant byte first. For a type 0x73 key bit 7 of the top byte is
+// the holder flag.
+std::array<std::uint8_t, 6> event_serial(std::int32_t e) {
+    std::array<std::uint8_t, 6> s;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        s[k] = ram[e + 8 - static_cast<std::int32_t>(k)];
+    if (ram[e + 2] == type_titul) s[0] &= 0x7F;
+    return s;
+}
+
+void append_event_number(std::string& text, std::uint32_t k) {
+    text += "  ";
+    append_decimal(text, k, 3);
+    text += "  ";
+}
+
+void key_event_line(std::string& text, std::uint8_t* stops, std::int32_t e, std::uint32_t k) {
+    const std::uint16_t counter = get_u16(ram + e);
+    const std::uint8_t code = ram[e + 2];
+    const std::uint8_t holder = ram[e + 8];
+    std::string ignored;
+    date(ignored, static_cast<std::uint16_t>(temp_0 - counter));
+    temp_0 = counter;
+
+    const auto serial = event_serial(e);
+    std::uint8_t probe[8] = {};
+    std::copy(serial.begin(), serial.end(), probe);
+    const std::int32_t person = cher_nbr_clef(probe);
+    if (person < 0) {
+        text.assign(18, ' ');
+    } else {
+        text = " ";
+        append_left(text,
+                    field_text(affec(static_cast<std::size_t>(person)) + affec_rec::name,
+                               affec_rec::name_width),
+                    16);
+        text += ' ';
+    }
+    set_stop(stops, 1, text);
+    text += ' ';
+    for (const std::uint8_t byte : serial)
+        append_hex(text, byte);
+    text += "  ";
+    set_stop(stops, 2, text);
+    // The customer's own access-key family is named by its code.
+    if (config_ser[0] == layout_full_size && code == config_ser[2] && config_ser[2] != 1) {
+        text += "ACCES(";
+        append_hex(text, code);
+        text += ')';
+    } else {
+        type_clef_f(text, code & 0x7F, holder);
+    }
+    text += (code & 0x80) ? "*  " : "   ";
+    set_stop(stops, 3, text);
+    date(text, 0);
+    set_stop(stops, 4, text);
+    append_event_number(text, k);
+    set_stop(stops, 5, text);
+}
+
+// The message of a special event; it also sets or clears the time-lost flag.
+std::string_view special_message(std::uint8_t code) {
+    static constexpr auto capacity = "Depassement de capacité temps "_cp;
+    if (nbr_ser < lost_time_locks) {
+        parm_ram[1] = 0xFF;
+        return " Coupure alim perte information temps ";
+    }
+    if (code & 0x08) {
+        parm_ram[1] = code;
+        return capacity;
+    }
+    if (code & 0x20) {
+        parm_ram[1] = code;
+        return "Coupure alim perte information temps ";
+    }
+    parm_ram[1] = 0;
+    if (code == 1) return "Effacement habilitation avant Programmation ";
+    if (code == 2) return " Programmation Habilitation ";
+    return {};
+}
+
+// A message padded with dashes to 65 characters; the dashes stand under the columns of type and
+// date of the key events.
+void message_line(std::string& text, std::uint8_t* stops, std::string_view message) {
+    const std::size_t l = std::min(message.size(), message_width);
+    text.assign(message.substr(0, l));
+    text.append(message_width - l, '-');
+    if (stops) {
+        stops[1] = static_cast<std::uint8_t>(l);
+        stops[2] = static_cast<std::uint8_t>(message_width - (message_width - l) * 5 / 7);
+        stops[3] = static_cast<std::uint8_t>(message_width - (message_width - l) * 3 / 7);
+        stops[4] = static_cast<std::uint8_t>(message_width);
+    }
+}
+
+}  // namespace
+
+void reset_hist_decoding() {
+    temp_0 = 0;
+}
+
+int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n, int /*unused*/) {
+    if (stops) stops[0] = 0;
+    if (n == hist_warning) {
+        message_line(text, stops,
+                     "Date non garantie en cas de dépose pile ou 45 j sans événement "_cp);
+        text.append(7, ' ');
+        set_stop(stops, 5, text);
+        return 1;
+    }
+    const ring_layout ring = current_ring_layout();
+    const std::int32_t k = n + 1;
+    const std::int32_t e = event_offset(ring, k);
+    if (k == 1) {
+        date_c = date_h;
+        parm_ram[1] = 0;
+        if (e >= 0) temp_0 = get_u16(ram + e);
+    }
+    if (e < 0) return 0;
+    if (!special_event(e)) {
+        key_event_line(text, stops, e, static_cast<std::uint32_t>(k));
+        return 1;
+    }
+    message_line(text, stops, special_message(ram[e + 2]));
+    append_event_number(text, static_cast<std::uint32_t>(k));
+    set_stop(stops, 5, text);
+    return 1;
+}
+
+}  // namespace warden
