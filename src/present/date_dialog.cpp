@@ -1,0 +1,77 @@
+#include "present/date_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/operator.h"
+#include "app/qt_text.h"
+#include "app/template_dialog.h"
+#include "db/cp1252.h"
+#include "present/dates.h"
+
+namespace warden {
+
+DateDialog::DateDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("dlg_3"));
+    setWindowTitle(QStringLiteral("Date"));
+    date_o = read_clock();
+    char text[40];
+    std::snprintf(text, sizeof text, "%2d/%2d/%2d \xE0 %2d %2d", date_o.day, date_o.month,
+                  static_cast<int>(date_o.year), date_o.hour, date_o.minute);
+
+    auto* prompt = new QLabel(qt_text("Entrer Heure de transfer sur Clef"), this);
+    auto* fields = new QLabel(qt_text("Date  Heures  Minutes"), this);
+    date_ = new QLineEdit(qt_text(text), this);
+    date_->setObjectName(control_name(101));
+    date_->setMaxLength(19);
+    fields->setBuddy(date_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton(qt_text("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(control_name(1));
+    ok->setDefault(true);
+    auto* sortie = buttons->addButton(qt_text("&Sortie"), QDialogButtonBox::RejectRole);
+    sortie->setObjectName(control_name(2));
+    sortie->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
+    connect(sortie, &QPushButton::clicked, this, [this] { reject(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(fields);
+    layout->addWidget(date_);
+    layout->addWidget(buttons);
+    setMinimumWidth(320);
+}
+
+void DateDialog::on_ok() {
+    std::string text = text_1252(date_->text()).substr(0, 19);
+    if (verif_date(text)) {
+        done(1);
+        return;
+    }
+    operator_seam().message_box(static_cast<QWidget*>(this), "   Date Saisie Invalide    ",
+                                " Date ");
+}
+
+void DateDialog::reject() {
+    done(0);
+}
+
+void DateDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (hWndMain) centr_win(hWndMain, this);
+}
+
+bool Date(QWidget* owner) {
+    DateDialog dialog(owner);
+    return dialog.exec() == 1;
+}
+
+}  // namespace warden
