@@ -1,0 +1,46 @@
+// The dialogs around a key on the reader: registering a person with their keys ("Affectation"),
+// showing who and what a key is, and choosing the bank of a history key to read.
+#pragma once
+
+#include <QDialog>
+
+#include "transfer/affect.h"
+
+class QDialogButtonBox;
+class QLineEdit;
+class QListWidget;
+
+namespace warden {
+
+class AffectDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit AffectDialog(QWidget* owner);
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void on_register(Keys keys);
+
+    QLineEdit* name_;
+    QLineEdit* matricule_;
+    QLineEdit* groupe_;
+    QLineEdit* date_;
+    QDialogButtonBox* buttons_;
+    bool busy_ = false;
+};
+
+// Registers a new person: 1 when the person was appended and the database saved, 0 otherwise.
+int Affect(QWidget* owner);
+
+// Shows the key that lec_ident has just read.
+void identite(QWidget* owner);
+
+// The bank of the history key on the reader to read, 0..3; -1 when no bank holds data (after a
+// message) or the operator leaves.
+int select_bank(QWidget* owner);
+
+}  // namespace warden
