@@ -114,6 +114,16 @@ ListView* CreateListView(QWidget* dialog, ColumnTable columns, int control_id) {
     return list;
 }
 
+void fit_columns(ListView* list) {
+    QHeaderView* header = list->header();
+    header->setResizeContentsPrecision(200);  // rows share their column widths: a sample suffices
+    for (int c = 0; c < header->count(); ++c) {
+        const QAbstractItemView* view = list;
+        const int needed = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        if (needed > header->sectionSize(c)) header->resizeSection(c, needed);
+    }
+}
+
 bool Nam_colonn(const ListView* list, int c, QString& out) {
     out.clear();
     if (!list || c < 0 || c >= list->rows().columnCount()) return false;

@@ -55,6 +55,10 @@ extern int nb_colonne;
 // A new list over the dialog, with the columns of the table; sets nb_colonne.
 ListView* CreateListView(QWidget* dialog, ColumnTable columns, int control_id);
 
+// Widens the columns whose rows or title would not fit in the table's width with this font, so
+// that no cell shows cut short when the list opens.
+void fit_columns(ListView* list);
+
 // Title of column c into out; false, with out emptied, when there is no such column.
 bool Nam_colonn(const ListView* list, int c, QString& out);
 

@@ -1,0 +1,60 @@
+// The list dialog: every list screen of the program, run in one of thirteen modes (parm_ram byte
+// 0) on one of the list templates. The mode gives the caption, the columns, the rows and what
+// each button and double click does; the template gives the buttons.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+#include "lists/list_modes.h"
+
+class QListWidget;
+
+namespace warden {
+
+class ListView;
+
+class ListDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // Opens in the mode of parm_ram byte 0 on template `templ`.
+    ListDialog(QWidget* owner, int templ);
+    ~ListDialog() override;
+
+    // A button of the template, or a command posted by a double click.
+    void command(int id);
+    // Escape and the window's close end the dialog as "&SORTIR".
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build_buttons(const ListTemplate& templ);
+    void fill();
+    void end(int value);
+    void on_double_click();
+
+    // Keeping the rows in step with the database, with the builder of the fill.
+    void add_record_row(std::uint16_t index);
+    void replace_selected_row(std::uint16_t index);
+    void remove_selected_row(int position);
+
+    void add_lock();
+    void modify_lock();
+    void delete_lock();
+    void add_person();
+    void delete_person();
+    void identify_key();
+
+    int mode_;
+    const ListMode* list_mode_;
+    ListView* list_ = nullptr;
+    QListWidget* box_ = nullptr;
+};
+
+// Runs the list dialog modally in the mode of parm_ram byte 0 and returns its end value: -1 for
+// "&SORTIR", the chosen record index in a selection mode (-1 without a selection).
+int List(QWidget* owner, int templ);
+
+}  // namespace warden

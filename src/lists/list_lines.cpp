@@ -1,0 +1,65 @@
+#include "lists/list_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/parm_ram.h"
+#include "db/records.h"
+#include "keylink/key_memory.h"
+#include "present/key_names.h"
+#include "present/record_lines.h"
+
+namespace warden {
+
+namespace {
+
+// Caption lines of the data read from a key: appellation, number and model.
+constexpr std::uint16_t read_lock_flags = 0x27;
+constexpr std::uint16_t current_lock_flags = 0x3F;
+constexpr std::uint16_t current_person_flags = 0x1F;
+
+}  // namespace
+
+bool build_row(const ListMode& mode, std::uint16_t index, PINFO& row) {
+    std::string text;
+    std::uint8_t stops[pinfo_stops] = {};
+    const int built = mode.rows == ListRows::persons ? print_affec(text, stops, index, mode.flags)
+                      : mode.rows == ListRows::locks
+                          ? print_appel_ser(text, stops, index, mode.flags)
+                          : 0;
+    if (built != 1) return false;
+    row = PINFO{};
+    const std::size_t n = std::min(text.size(), pinfo_text_size - 1);
+    std::memcpy(row.text, text.data(), n);
+    // Stops are signed bytes: a stop past 127 could not be held, and ends the row there.
+    for (std::size_t i = 0; i < pinfo_stops; ++i)
+        row.stops[i] = static_cast<std::int8_t>(std::min<int>(stops[i], 127));
+    row.pid = static_cast<std::int16_t>(index);
+    return true;
+}
+
+std::string list_caption(const ListMode& mode) {
+    std::string caption(mode.caption);
+    std::string line;
+    switch (mode.caption_line) {
+        case CaptionLine::none:
+            break;
+        case CaptionLine::current_lock:
+            print_appel_ser(line, nullptr, current_record(), current_lock_flags);
+            break;
+        case CaptionLine::current_person:
+            print_affec(line, nullptr, current_record(), current_person_flags);
+            break;
+        case CaptionLine::read_lock: {
+            const std::int32_t lock = cher_nbr_ser(nbr_ser);
+            if (lock >= 0)
+                print_appel_ser(line, nullptr, static_cast<std::uint16_t>(lock), read_lock_flags);
+            else
+                print_type_ser(line, nbr_ser);
+            break;
+        }
+    }
+    return caption + line;
+}
+
+}  // namespace warden

@@ -1,0 +1,19 @@
+// The rows and captions of the list modes, built by the record line builders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lists/list_modes.h"
+#include "lists/pinfo.h"
+
+namespace warden {
+
+// Row of record `index` of the mode's table, its pid being the index; false past the last record.
+bool build_row(const ListMode& mode, std::uint16_t index, PINFO& row);
+
+// The caption of a mode: its text and the line that follows it (the current lock or person, or
+// the lock that the data read from a key belongs to).
+std::string list_caption(const ListMode& mode);
+
+}  // namespace warden
