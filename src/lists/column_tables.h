@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace warden {
 
 struct APPCOLUMNDEF {
-    std::uint16_t title;  // string-table id
+    std::uint16_t title;  // id of the title in the string table (load_string)
     std::uint16_t width;  // pixels
 };
 
@@ -27,8 +26,5 @@ extern const ColumnTable habilclef_ser;
 extern const ColumnTable l_config_ser;
 // Events read back from a history key or the interface box.
 extern const ColumnTable l_hist_ser;
-
-// The column title of a string-table id, code page 1252; empty for an unknown id.
-std::string_view column_title(std::uint16_t id);
 
 }  // namespace warden

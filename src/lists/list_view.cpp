@@ -3,21 +3,13 @@
 #include <QHeaderView>
 #include <algorithm>
 
-#include "db/cp1252.h"
+#include "app/qt_text.h"
+#include "res/string_table.h"
 
 namespace warden {
 
 ListView* hWndList = nullptr;
 int nb_colonne = 0;
-
-namespace {
-
-QString from_1252(std::string_view text) {
-    const std::string utf8 = utf8_from_1252(text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-}  // namespace
 
 ListModel::ListModel(ColumnTable columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns) {}
@@ -32,14 +24,14 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return from_1252(cell_text(*rows_[index.row()], index.column()));
+    return qt_text(cell_text(*rows_[index.row()], index.column()));
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= static_cast<int>(columns_.size()))
         return {};
-    return from_1252(column_title(columns_[section].title));
+    return qt_text(load_string(columns_[section].title));
 }
 
 void ListModel::insert_row(int position, std::unique_ptr<PINFO> row) {

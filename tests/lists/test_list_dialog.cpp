@@ -16,6 +16,7 @@
 #include "modal.h"
 #include "present/dates.h"
 #include "present/record_lines.h"
+#include "res/string_table.h"
 #include "scripted_operator.h"
 #include "workdir.h"
 
@@ -148,7 +149,7 @@ private slots:
         for (int c = 0; c < nb_colonne; ++c) {
             QString title;
             QVERIFY(Nam_colonn(hWndList, c, title));
-            QCOMPARE(title, qt_text(column_title((*m.columns)[c].title)));
+            QCOMPARE(title, qt_text(load_string((*m.columns)[c].title)));
             QVERIFY(hWndList->header()->sectionSize(c) >= int((*m.columns)[c].width));
         }
         verify_rows_match_builder(m, m.rows == ListRows::persons ? nb_affec() : nb_ser());

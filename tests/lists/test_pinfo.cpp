@@ -3,6 +3,7 @@
 #include "db/cp1252.h"
 #include "lists/column_tables.h"
 #include "lists/pinfo.h"
+#include "res/string_table.h"
 #include "row_fixtures.h"
 
 namespace warden::test {
@@ -78,15 +79,15 @@ TEST(ColumnTables, TitlesAndWidthsOfEveryTable) {
     EXPECT_EQ(habilclef_ser.size(), 8u);
     EXPECT_EQ(l_config_ser.size(), 5u);
     EXPECT_EQ(l_hist_ser.size(), 5u);
-    EXPECT_EQ(column_title(acdSerrure[5].title), std::string_view(" Capacité "_cp));
-    EXPECT_EQ(column_title(habilser_clef[1].title), "Habil");
-    EXPECT_EQ(column_title(l_hist_ser[4].title), std::string_view(" N° d'ordre"_cp));
+    EXPECT_EQ(load_string(acdSerrure[5].title), std::string_view(" Capacité "_cp));
+    EXPECT_EQ(load_string(habilser_clef[1].title), "Habil");
+    EXPECT_EQ(load_string(l_hist_ser[4].title), std::string_view(" N° d'ordre"_cp));
     EXPECT_EQ(habilclef_ser[2].width, 70);
     EXPECT_EQ(l_hist_ser[0].width, 200);
     for (ColumnTable t :
          {acdSerrure, acdclef, habilser_clef, habilclef_ser, l_config_ser, l_hist_ser})
         for (const APPCOLUMNDEF& c : t)
-            EXPECT_FALSE(column_title(c.title).empty()) << c.title;
+            EXPECT_FALSE(load_string(c.title).empty()) << c.title;
 }
 
 }  // namespace
