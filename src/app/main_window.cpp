@@ -18,8 +18,10 @@
 #include "app/qt_operator.h"
 #include "app/qt_text.h"
 #include "db/database.h"
+#include "lists/list_dialog.h"
 #include "res/menu.h"
 #include "res/string_table.h"
+#include "transfer/key_dialogs.h"
 
 namespace warden {
 
@@ -89,6 +91,24 @@ void MainWindow::command(int id) {
             break;
         case idm_help:
             open_help();
+            break;
+        case idm_lock_assignment:
+            open_list(this, mode_locks, 9);
+            break;
+        case idm_key_assignment:
+            open_list(this, mode_persons, 11);
+            break;
+        case idm_key_identification:
+            identify_presented_key(this);
+            break;
+        case idm_authorize_locks:
+            open_after_choice(this, mode_choose_lock, mode_habil_lock, 15);
+            break;
+        case idm_authorize_persons:
+            open_after_choice(this, mode_choose_person, mode_habil_person, 22);
+            break;
+        case idm_authorize_master_key:
+            open_after_choice(this, mode_choose_lock, mode_habil_master, 22);
             break;
         case idm_about: {
             AboutDialog about(this);

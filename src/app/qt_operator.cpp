@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/message_dialog.h"
 #include "app/qt_text.h"
+#include "present/date_dialog.h"
 
 namespace warden {
 
@@ -34,6 +35,10 @@ void QtOperator::message_box(Owner owner, std::string_view text, std::string_vie
     QMessageBox box(QMessageBox::NoIcon, qt_text(caption), message_lines(text), QMessageBox::Ok,
                     owner_widget(owner));
     box.exec();
+}
+
+bool QtOperator::ask_date(Owner owner) {
+    return Date(owner_widget(owner));
 }
 
 void QtOperator::progress_open(Owner owner, int templ) {

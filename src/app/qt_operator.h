@@ -35,8 +35,8 @@ public:
     void progress_close() override;
     void wait_cursor(bool on) override;
     void pump() override;
-    // The collection-date dialog is wired by the dialogs that ask it.
-    bool ask_date(Owner) override { return false; }
+    // The transfer-date dialog.
+    bool ask_date(Owner owner) override;
 
 private:
     QPointer<ProgressWindow> hWnd_m;

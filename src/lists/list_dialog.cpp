@@ -10,13 +10,10 @@
 #include "app/list_fonts.h"
 #include "app/main_window.h"
 #include "app/parm_ram.h"
-#include "app/qt_operator.h"
 #include "app/qt_text.h"
 #include "app/template_dialog.h"
 #include "db/cp1252.h"
 #include "db/records.h"
-#include "keylink/com_port.h"
-#include "keylink/key_memory.h"
 #include "lists/directory.h"
 #include "lists/list_lines.h"
 #include "lists/list_view.h"
@@ -210,14 +207,24 @@ void ListDialog::delete_person() {
 }
 
 void ListDialog::identify_key() {
-    if (com_init(owner_of(this), 1) == 0) return;
-    if (lec_ident(owner_of(this)) == -1) return;
-    identite(this);
+    identify_presented_key(this);
 }
 
 int List(QWidget* owner, int templ) {
     ListDialog dialog(owner, templ);
     return dialog.exec();
+}
+
+int open_list(QWidget* owner, int mode, int templ) {
+    parm_ram[0] = static_cast<std::uint8_t>(mode);
+    return List(owner, templ);
+}
+
+void open_after_choice(QWidget* owner, int choose_mode, int mode, int templ) {
+    const int chosen = open_list(owner, choose_mode, 14);
+    if (chosen == -1) return;
+    set_current_record(static_cast<std::uint16_t>(chosen));
+    open_list(owner, mode, templ);
 }
 
 }  // namespace warden

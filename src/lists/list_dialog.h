@@ -57,4 +57,11 @@ private:
 // "&SORTIR", the chosen record index in a selection mode (-1 without a selection).
 int List(QWidget* owner, int templ);
 
+// The list dialog in that mode (parm_ram byte 0 is set first); its end value.
+int open_list(QWidget* owner, int mode, int templ);
+
+// A selection list, then, unless it was left without a choice, the list of the record chosen
+// (parm_ram bytes 3-4) in the following mode.
+void open_after_choice(QWidget* owner, int choose_mode, int mode, int templ);
+
 }  // namespace warden

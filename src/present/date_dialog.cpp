@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/operator.h"
+#include "app/qt_operator.h"
 #include "app/qt_text.h"
 #include "app/template_dialog.h"
 #include "db/cp1252.h"
@@ -56,8 +57,7 @@ void DateDialog::on_ok() {
         done(1);
         return;
     }
-    operator_seam().message_box(static_cast<QWidget*>(this), "   Date Saisie Invalide    ",
-                                " Date ");
+    operator_seam().message_box(owner_of(this), "   Date Saisie Invalide    ", " Date ");
 }
 
 void DateDialog::reject() {

@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/parm_ram.h"
+#include "app/qt_operator.h"
 #include "app/qt_text.h"
 #include "app/template_dialog.h"
 #include "db/cp1252.h"
@@ -153,7 +154,7 @@ LockForm LockDialog::typed_form() const {
 }
 
 void LockDialog::on_ok() {
-    if (store_lock(static_cast<QWidget*>(this), typed_form()) == 1) done(1);
+    if (store_lock(owner_of(this), typed_form()) == 1) done(1);
 }
 
 void LockDialog::reject() {

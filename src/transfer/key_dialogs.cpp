@@ -13,6 +13,8 @@
 #include "app/qt_text.h"
 #include "app/template_dialog.h"
 #include "db/cp1252.h"
+#include "keylink/com_port.h"
+#include "keylink/key_memory.h"
 #include "transfer/key_identity.h"
 
 namespace warden {
@@ -179,6 +181,12 @@ int Affect(QWidget* owner) {
 void identite(QWidget* owner) {
     IdentityDialog dialog(owner);
     dialog.exec();
+}
+
+void identify_presented_key(QWidget* owner) {
+    if (com_init(owner_of(owner), 1) == 0) return;
+    if (lec_ident(owner_of(owner)) == -1) return;
+    identite(owner);
 }
 
 int select_bank(QWidget* owner) {

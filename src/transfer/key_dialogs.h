@@ -39,6 +39,10 @@ int Affect(QWidget* owner);
 // Shows the key that lec_ident has just read.
 void identite(QWidget* owner);
 
+// "Clef / Identification": finds the link to the keys, reads the key on the reader and shows it;
+// nothing more when there is no link or no key (their own messages have been shown).
+void identify_presented_key(QWidget* owner);
+
 // The bank of the history key on the reader to read, 0..3; -1 when no bank holds data (after a
 // message) or the operator leaves.
 int select_bank(QWidget* owner);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,12 +16,13 @@ namespace warden::test {
 
 // Runs `act` once a modal dialog other than the one now on top is up; gives up after 5 s.
 inline void on_next_modal(std::function<void(QWidget*)> act) {
-    QWidget* before = QApplication::activeModalWidget();
+    // Guarded: a dialog that closes may leave its address to the next one.
+    QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, before, act, left = 500]() mutable {
         QWidget* now = QApplication::activeModalWidget();
-        const bool up = now && now != before && now->isVisible();
+        const bool up = now && now != before.data() && now->isVisible();
         if (!up && --left > 0) return;
         timer->stop();
         timer->deleteLater();
