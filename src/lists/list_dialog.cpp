@@ -12,7 +12,6 @@
 #include "app/parm_ram.h"
 #include "app/qt_text.h"
 #include "app/template_dialog.h"
-#include "db/cp1252.h"
 #include "db/records.h"
 #include "lists/directory.h"
 #include "lists/list_lines.h"
