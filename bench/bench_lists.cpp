@@ -50,7 +50,10 @@ void BM_OpenPersonDirectory(benchmark::State& state) {
         benchmark::DoNotOptimize(hWndList);
     }
 }
-BENCHMARK(BM_OpenPersonDirectory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OpenPersonDirectory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_SortPersonDirectoryByName(benchmark::State& state) {
     fill_persons();
@@ -66,7 +69,10 @@ void BM_SortPersonDirectoryByName(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_SortPersonDirectoryByName)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SortPersonDirectoryByName)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

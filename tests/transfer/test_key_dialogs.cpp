@@ -127,6 +127,26 @@ private slots:
         QVERIFY(expected.find("LEF\xC8VRE") != std::string::npos);
     }
 
+    void aPersonAddedThenDeletedLeavesBothLinesInTheChangeLog() {
+        parm_ram[0] = 2;
+        ListDialog directory(nullptr, 11);
+        directory.show();
+        offer->keys = {key(0x01, 0x34)};
+        on_next_modal([](QWidget* w) { fill_affect(w, "passant", 103); });
+        click(&directory, "ctl_105");
+        std::string added;
+        print_affec(added, nullptr, 1, 0x8019);
+        added[0] = '+';
+
+        hWndList->setCurrentIndex(hWndList->model()->index(1, 0));
+        std::string deleted = added;
+        deleted[0] = '-';
+        click(&directory, "ctl_103");
+        QCOMPARE(evol_text(), added + "\r\n" + deleted + "\r\n");
+        QCOMPARE(nb_affec(), 1u);
+        QCOMPARE(hWndList->model()->rowCount(), 1);
+    }
+
     void aRefusedRegistrationAddsNoRow() {
         parm_ram[0] = 2;
         ListDialog directory(nullptr, 11);
