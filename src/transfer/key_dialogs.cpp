@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/list_fonts.h"
 #include "app/main_window.h"
 #include "app/qt_operator.h"
 #include "app/qt_text.h"
@@ -85,6 +86,7 @@ public:
         setWindowTitle(QStringLiteral("Selection banque"));
         list_ = new QListWidget(this);
         list_->setObjectName(control_name(101));
+        if (hnewsfont) list_->setFont(*hnewsfont);  // lock numbers are right-aligned in columns
         for (const BankLine& line : banks_)
             list_->addItem(qt_text(line.text));
         auto* buttons = new QDialogButtonBox(this);
