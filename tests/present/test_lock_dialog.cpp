@@ -34,10 +34,6 @@ date_time fixed_clock() {
 QLineEdit* edit(QWidget* w, int id) {
     return w->findChild<QLineEdit*>(QStringLiteral("ctl_%1").arg(id));
 }
-QAbstractButton* button(QWidget* w, int id) {
-    return w->findChild<QAbstractButton*>(QStringLiteral("ctl_%1").arg(id));
-}
-
 // The lock dialog filled with these texts and pressed "&OK": its result (-1 while it stays open).
 int run_lock_dialog(const QString& number, const QString& appellation, int model_id = 0,
                     const QString& date = {}, const QString& battery = {}, int option_id = 0) {

@@ -5,12 +5,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
+#include "app/template_dialog.h"
 
 namespace warden::test {
 
@@ -45,6 +48,19 @@ inline void double_click(QAbstractItemView* view, int row) {
 // Clicks the button of that object name in the dialog.
 inline void click(QWidget* dialog, const QString& name) {
     if (auto* button = dialog->findChild<QPushButton*>(name)) button->click();
+}
+
+// The button or the edit field of a numbered dialog control.
+inline QAbstractButton* button(QWidget* dialog, int id) {
+    return dialog->findChild<QAbstractButton*>(control_name(id));
+}
+
+inline void click(QWidget* dialog, int id) {
+    if (QAbstractButton* b = button(dialog, id)) b->click();
+}
+
+inline void type(QWidget* dialog, int id, const QString& text) {
+    if (auto* field = dialog->findChild<QLineEdit*>(control_name(id))) field->setText(text);
 }
 
 }  // namespace warden::test
