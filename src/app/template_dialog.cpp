@@ -1,6 +1,7 @@
 #include "app/template_dialog.h"
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -12,6 +13,21 @@ namespace warden {
 
 QString control_name(int id) {
     return QStringLiteral("ctl_%1").arg(id);
+}
+
+QLineEdit* make_edit(QWidget* parent, int id, int max_length) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(control_name(id));
+    edit->setMaxLength(max_length);
+    return edit;
+}
+
+QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
+                        QDialogButtonBox::ButtonRole role) {
+    QPushButton* button = box->addButton(qt_text(text), role);
+    button->setObjectName(control_name(id));
+    button->setAutoDefault(false);
+    return button;
 }
 
 void centr_win(QWidget* reference, QWidget* window) {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 #include <string_view>
 
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -15,6 +17,14 @@ namespace warden {
 
 // The object name of control `id`: "ctl_<id>".
 QString control_name(int id);
+
+// A line edit named after control `id`, taking at most `max_length` characters.
+QLineEdit* make_edit(QWidget* parent, int id, int max_length);
+
+// A button of a form's button row, named after control `id`, with code page 1252 text. Only the
+// button made the default answers Enter.
+QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
+                        QDialogButtonBox::ButtonRole role);
 
 // Moves `window` over the centre of `reference`, keeping its size.
 void centr_win(QWidget* reference, QWidget* window);

@@ -28,18 +28,14 @@ DateDialog::DateDialog(QWidget* owner) : QDialog(owner) {
 
     auto* prompt = new QLabel(qt_text("Entrer Heure de transfer sur Clef"), this);
     auto* fields = new QLabel(qt_text("Date  Heures  Minutes"), this);
-    date_ = new QLineEdit(qt_text(text), this);
-    date_->setObjectName(control_name(101));
-    date_->setMaxLength(19);
+    date_ = make_edit(this, 101, 19);
+    date_->setText(qt_text(text));
     fields->setBuddy(date_);
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(qt_text("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(control_name(1));
+    QPushButton* ok = add_button(buttons, 1, "&OK", QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    auto* sortie = buttons->addButton(qt_text("&Sortie"), QDialogButtonBox::RejectRole);
-    sortie->setObjectName(control_name(2));
-    sortie->setAutoDefault(false);
+    QPushButton* sortie = add_button(buttons, 2, "&Sortie", QDialogButtonBox::RejectRole);
     connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
     connect(sortie, &QPushButton::clicked, this, [this] { reject(); });
 

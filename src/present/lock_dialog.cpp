@@ -22,13 +22,6 @@ namespace warden {
 
 namespace {
 
-QLineEdit* make_edit(QWidget* parent, int id, int max_length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(control_name(id));
-    edit->setMaxLength(max_length);
-    return edit;
-}
-
 QRadioButton* make_radio(QWidget* parent, int id, const char* text) {
     auto* radio = new QRadioButton(qt_text(text), parent);
     radio->setObjectName(control_name(id));
@@ -91,12 +84,9 @@ LockDialog::LockDialog(QWidget* owner) : QDialog(owner) {
     groups->addWidget(option_);
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(qt_text("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(control_name(1));
+    QPushButton* ok = add_button(buttons, 1, "&OK", QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    auto* sortie = buttons->addButton(qt_text("&Sortie"), QDialogButtonBox::RejectRole);
-    sortie->setObjectName(control_name(2));
-    sortie->setAutoDefault(false);
+    QPushButton* sortie = add_button(buttons, 2, "&Sortie", QDialogButtonBox::RejectRole);
     connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
     connect(sortie, &QPushButton::clicked, this, [this] { reject(); });
 

@@ -22,21 +22,6 @@ namespace warden {
 
 namespace {
 
-QLineEdit* make_edit(QWidget* parent, int id, int max_length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(control_name(id));
-    edit->setMaxLength(max_length);
-    return edit;
-}
-
-QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
-                        QDialogButtonBox::ButtonRole role) {
-    QPushButton* button = box->addButton(qt_text(text), role);
-    button->setObjectName(control_name(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel* make_static(QWidget* parent, int id, const std::string& text) {
     auto* label = new QLabel(qt_text(text), parent);
     label->setObjectName(control_name(id));
