@@ -57,6 +57,8 @@ void SimKey::reset() {
 std::uint8_t SimKey::drive() const {
     if (!answer_.empty()) return answer_.front();
     if (state_ == State::reading) return address_ < memory.size() ? memory[address_] : 0xFF;
+    // Once a copy is done the key holds the line low until the next reset.
+    if (state_ == State::copied) return 0x00;
     return 0xFF;
 }
 
@@ -94,6 +96,7 @@ void SimKey::took(std::uint8_t line) {
         case State::reading:
             ++address_;
             break;
+        case State::copied:
         case State::idle:
             break;
     }
@@ -115,10 +118,14 @@ void SimKey::start_function(std::uint8_t command) {
             if (family() == 0x09) break;
             answer_ = {static_cast<std::uint8_t>(target_), static_cast<std::uint8_t>(target_ >> 8),
                        status_};
+            // The data runs from the byte offset to the end of the scratchpad, then the key
+            // reads 1s.
             const int first = target_ & 31;
-            for (int i = first; i <= (status_ & 31); ++i)
+            for (int i = first; i < 32; ++i)
                 answer_.push_back(scratchpad_[i]);
-            if (answer_.size() > 3 && happens(pages_garbled, target_ / 32)) answer_.back() ^= 0x5A;
+            const std::size_t last_written = 3 + (status_ & 31) - first;
+            if (last_written < answer_.size() && happens(pages_garbled, target_ / 32))
+                answer_[last_written] ^= 0x5A;
             state_ = State::idle;
             break;
         }
@@ -135,6 +142,8 @@ void SimKey::addressed() {
     // The address bits above the memory size are not decoded: 0x2000 on an 8 KiB key is 0x0000.
     const auto mask = static_cast<std::uint16_t>(memory.size() - 1);
     if (command_ == 0xF0) {
+        // Read Memory loads the target address registers too; E/S is left as it was.
+        target_ = address;
         address_ = address & mask;
         state_ = State::reading;
         // This family answers the CRC of the command and the address before the data.
@@ -166,6 +175,7 @@ void SimKey::copy_scratchpad() {
         memory[page + i] = scratchpad_[i];
     copies.emplace_back(target_, (status_ & 31) - first + 1);
     status_ |= aa_flag;
+    state_ = State::copied;
 }
 
 }  // namespace warden::sim

@@ -43,7 +43,16 @@ public:
     void took(std::uint8_t line);
 
 private:
-    enum class State { rom_command, function, address, write_data, authorization, reading, idle };
+    enum class State {
+        rom_command,
+        function,
+        address,
+        write_data,
+        authorization,
+        reading,
+        copied,
+        idle
+    };
     void start_function(std::uint8_t command);
     void addressed();
     void copy_scratchpad();
