@@ -53,7 +53,9 @@ std::unique_ptr<TermiosPort> TermiosPort::open(const std::string& device) {
     tio.c_iflag = INPCK | PARMRK;
     tio.c_oflag = 0;
     tio.c_lflag = 0;
-    tio.c_cflag = CS8 | CREAD | CLOCAL;
+    // The rate bits stay as found: a rate of 0 would hang the line up, dropping DTR and RTS
+    // under the adapter before the probe.
+    tio.c_cflag = (tio.c_cflag & CBAUD) | CS8 | CREAD | CLOCAL;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &tio) != 0) {
