@@ -60,8 +60,8 @@ constexpr const char* usage_events =
     "Les événements d'un historique, le plus récent d'abord, précédés de la ligne\n"
     "d'avertissement quand la source le demande. Les porteurs des clefs sont cherchés\n"
     "dans warden2.gst quand le répertoire en a un.\n"
-    "  FICHIER       l'image de l'historique (l'octet 0 est la position d'écriture)\n"
-    "  --header      les octets 0, 1 et 2 d'en-tête de la source, en hexadécimal\n"
+    "  FICHIER       l'image de l'historique (octets 0 et 1 : la position d'écriture)\n"
+    "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n"
     "  --date        la date et l'heure du relevé\n";
 
@@ -69,7 +69,7 @@ constexpr const char* usage_config =
     "Usage : warden-cli config FICHIER --header B0,B1,B2 --lock NUMERO\n"
     "Les paires de clefs d'une configuration, la paire 0 d'abord, 400 au plus.\n"
     "  FICHIER       l'image de la configuration\n"
-    "  --header      les octets 0, 1 et 2 d'en-tête de la source, en hexadécimal\n"
+    "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n";
 
 int usage_error(const char* usage) {

@@ -100,8 +100,8 @@ bool is_digit(char c) {
 }
 
 // Takes the next number off the front of the text, with the one separator after it. False when
-// the text ends first. A run of digits too long for any date stops growing past 10^9, which
-// every check refuses.
+// the text ends first. A run of digits too long for any date stops growing at 10^9, which
+// every check refuses, before it could wrap round to a small number.
 bool take_number(std::string& text, std::uint32_t& value) {
     std::size_t i = 0;
     while (i < text.size() && !is_digit(text[i]))
@@ -112,7 +112,7 @@ bool take_number(std::string& text, std::uint32_t& value) {
     }
     std::uint32_t n = 0;
     for (; i < text.size() && is_digit(text[i]); ++i)
-        if (n < 1000000000u) n = n * 10 + static_cast<std::uint32_t>(text[i] - '0');
+        if (n < 100000000u) n = n * 10 + static_cast<std::uint32_t>(text[i] - '0');
     if (i < text.size()) ++i;  // the separator
     text.erase(0, i);
     value = n;

@@ -40,10 +40,6 @@ std::int32_t event_offset(const ring_layout& ring, std::int32_t k) {
     return e;
 }
 
-bool special_event(std::int32_t e) {
-    return std::all_of(ram + e + 3, ram + e + 9, [](std::uint8_t b) { return b == 0; });
-}
-
 // The key's serial, most significant byte first. For a type 0x73 key bit 7 of the top byte is
 // the holder flag.
 std::array<std::uint8_t, 6> event_serial(std::int32_t e) {
@@ -52,6 +48,12 @@ std::array<std::uint8_t, 6> event_serial(std::int32_t e) {
         s[k] = ram[e + 8 - static_cast<std::int32_t>(k)];
     if (ram[e + 2] == type_titul) s[0] &= 0x7F;
     return s;
+}
+
+// A special event has no key: its serial is zero once a holder flag is set aside.
+bool special_event(std::int32_t e) {
+    const auto s = event_serial(e);
+    return std::all_of(s.begin(), s.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 void append_event_number(std::string& text, std::uint32_t k) {

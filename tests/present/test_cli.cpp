@@ -248,6 +248,11 @@ TEST_F(Cli, HelpForEachCommand) {
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_EQ(run.out.rfind("Usage : warden-cli", 0), 0u) << arguments;
     }
+    // The header is what the reading keeps of the source: its bytes 0, 2 and 3.
+    for (const char* arguments : {"events --help", "config --help"})
+        EXPECT_NE(cli(arguments).out.find("--header      les octets 0, 2 et 3 de la source"),
+                  std::string::npos)
+            << arguments;
 }
 
 }  // namespace

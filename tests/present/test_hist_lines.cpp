@@ -243,6 +243,20 @@ TEST_F(HistLines, SpecialEventsAndTheTimeLostFlag) {
     EXPECT_EQ(parm_ram[1], 0);
 }
 
+TEST_F(HistLines, AHolderFlagAloneIsNoKey) {
+    build_database({}, {}, {});
+    use(full_short);
+    date_h = make_date(7, 3, 2013, 14, 5);
+    write_position(2 + 9 * 2, false);
+    event(1, 1000, 0x73, 0x800000000000);  // the serial is zero without its holder flag
+    event(0, 900, 0x01, 1);
+    const auto shown = lines();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], message_line("Coupure alim perte information temps ", "  001  "));
+    EXPECT_EQ(shown[1].substr(45, 20), question_date);
+    EXPECT_EQ(parm_ram[1], 0x73);
+}
+
 TEST_F(HistLines, LocksBelowTenLoseTheirTimeAtEverySpecialEvent) {
     build_database({}, {}, {});
     use(bank_small_lock);
