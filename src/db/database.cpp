@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +51,17 @@ FileImage read_whole(const std::string& name) {
 
 bool exists(const std::string& name) {
     return ::access(name.c_str(), F_OK) == 0;
+}
+
+// The older file is only offered for import when it opens as a file: otherwise the program
+// starts with an empty database, as when there is none.
+bool opens_as_file(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    const bool file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return file;
 }
 
 void encode_header(std::uint8_t* out) {
@@ -195,7 +207,7 @@ void load_file(Owner owner) {
     const std::string name = existing_spelling(database_name);
     if (!exists(name)) {
         const std::string old = existing_spelling(import_name);
-        if (exists(old) &&
+        if (opens_as_file(old) &&
             Message(owner,
                     " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ",
                     tpl_import) == 1 &&

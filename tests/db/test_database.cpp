@@ -94,6 +94,15 @@ TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
     EXPECT_EQ(used_length(), 0u);
 }
 
+// Only an older file that opens is offered: otherwise the start is that of an empty directory.
+TEST_F(DatabaseFile, AnOlderFileThatCannotBeOpenedIsNotOffered) {
+    fs::create_directory("warden.gst");
+    load_file(nullptr);
+    EXPECT_TRUE(op.messages.empty());
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
+    EXPECT_EQ(used_length(), 0u);
+}
+
 TEST_F(DatabaseFile, AShortOlderFileIsReportedAndAnEmptyDatabaseStarts) {
     std::vector<std::uint8_t> old(12 + 100);
     put_u32(old.data(), 128);
