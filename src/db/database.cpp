@@ -212,6 +212,7 @@ void load_file(Owner owner) {
                     " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ",
                     tpl_import) == 1 &&
             import_old(owner, old)) {
+            drop_dangling_links();
             return;
         }
     }

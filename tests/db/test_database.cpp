@@ -65,7 +65,10 @@ TEST_F(DatabaseFile, ImportsTheOlderFileOnRequest) {
     put_u32(old.data(), 128);
     put_u32(old.data() + 4, 64);
     put_u32(old.data() + 8, 8);
-    const auto body = body_of(200, 5);
+    auto body = body_of(200, 5);
+    // The first link names person 1 and lock 0; the second names a person that is not there.
+    put_u32(body.data() + 192, 0x00000001);
+    put_u32(body.data() + 196, 0x00000002);
     old.insert(old.end(), body.begin(), body.end());
     write_bytes("warden.gst", old);
 
@@ -78,7 +81,8 @@ TEST_F(DatabaseFile, ImportsTheOlderFileOnRequest) {
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 128, 64, 8, 1, body));
     EXPECT_EQ(read_bytes("warden.gst"), old);
     EXPECT_EQ(nb_affec(), 2u);
-    EXPECT_EQ(nb_lien(), 2u);
+    ASSERT_EQ(nb_lien(), 1u) << "a link to a missing record is dropped in memory";
+    EXPECT_EQ(get_u32(lien(0)), 0x00000001u);
 }
 
 TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
