@@ -133,7 +133,9 @@ void take_damaged(Owner owner, const FileImage& image, std::size_t link_size) {
         std::size_t from;
         std::uint32_t length;
     };
-    const std::size_t available = image.bytes.size() - header_size;
+    // A file shorter than the header holds no section at all.
+    const std::size_t header_read = std::min(image.bytes.size(), header_size);
+    const std::size_t available = image.bytes.size() - header_read;
     std::size_t at = 0;
     const auto whole = [&](std::uint32_t stated, std::size_t record) {
         const std::size_t from = std::min(at, available);
@@ -148,7 +150,7 @@ void take_damaged(Owner owner, const FileImage& image, std::size_t link_size) {
     lg_file.lg_ser = locks.length;
     lg_file.lg_lien = links.length;
     alloc_m(used_length() + block_slack);
-    const std::uint8_t* data = image.bytes.data() + header_size;
+    const std::uint8_t* data = image.bytes.data() + header_read;
     std::uint8_t* out = ptr;
     for (const Piece& piece : {persons, locks, links})
         out = std::copy_n(data + piece.from, piece.length, out);
@@ -226,10 +228,9 @@ void load_file(Owner owner) {
         return;
     }
     if (image.bytes.size() < header_size) {
-        // Not even a header: nothing of it can be trusted, but it is kept aside.
-        Message(owner, " Erreur fichier warden2.cfg ", tpl_info);
-        write_file_atomically(damaged_name, {image.bytes});
-        start_empty();
+        // Not even a header: no record can be read from it, but it is kept aside.
+        lg_file = FileHeader{};
+        take_damaged(owner, image, lien_rec::size);
         return;
     }
     const std::uint8_t* header = image.bytes.data();

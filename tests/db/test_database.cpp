@@ -177,6 +177,7 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         std::uint32_t lg_affec, lg_ser, lg_lien;
         std::size_t body;
         std::size_t persons, locks, links;
+        std::size_t cut = 0;  // the file is cut to that many bytes; 0: kept whole
     };
     const Case cases[] = {
         {"short in the links", 128, 64, 16, 128 + 64 + 6, 2, 1, 1},
@@ -184,6 +185,7 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         {"short in the persons", 192, 64, 4, 150, 2, 0, 0},
         {"lengths not whole records", 100, 64, 6, 170, 1, 1, 1},
         {"lengths far beyond the file", 0xFFFFFFC0, 0xFFFFFFC0, 0xFFFFFFFC, 70, 1, 0, 0},
+        {"not even a header", 64, 0, 0, 64, 0, 0, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,13 +195,18 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         // Every link names person 0 and lock 0, which exist whenever links are kept.
         for (std::size_t at = 0; at + 4 <= body.size(); at += 4)
             if (at >= c.lg_affec + std::size_t{c.lg_ser}) put_u32(body.data() + at, 0);
-        const auto file = file_bytes(magic_current, c.lg_affec, c.lg_ser, c.lg_lien, 5, body);
+        auto file = file_bytes(magic_current, c.lg_affec, c.lg_ser, c.lg_lien, 5, body);
+        if (c.cut) file.resize(c.cut);
         write_bytes("warden2.gst", file);
 
         load_file(nullptr);
 
-        ASSERT_FALSE(op.messages.empty());
+        ASSERT_EQ(op.messages.size(), 2u);
         EXPECT_EQ(op.messages[0].text, " Erreur fichier warden2.cfg ");
+        EXPECT_EQ(op.messages[1].text,
+                  std::string(" Le fichier warden2.gst est incomplet : seules les fiches lues en "
+                              "entier sont chargées. \r\n Le fichier d'origine est conservé sous "
+                              "le nom warden2.bad "_cp));
         EXPECT_EQ(read_bytes("warden2.bad"), file);
         EXPECT_EQ(nb_affec(), c.persons);
         EXPECT_EQ(nb_ser(), c.locks);
@@ -209,9 +216,10 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         ASSERT_TRUE(set_file(database_name));
         const auto saved = read_bytes("warden2.gst");
         ASSERT_EQ(saved.size(), header_size + used_length());
-        EXPECT_TRUE(std::equal(saved.begin() + header_size,
-                               saved.begin() + header_size + lg_file.lg_affec,
-                               file.begin() + header_size));
+        if (lg_file.lg_affec)
+            EXPECT_TRUE(std::equal(saved.begin() + header_size,
+                                   saved.begin() + header_size + lg_file.lg_affec,
+                                   file.begin() + header_size));
         reset_database();
     }
 }
