@@ -153,6 +153,16 @@ TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 64, 64, 12, 9, converted));
 }
 
+// Without its backup the previous-format file stays as it was: the program ends unconverted.
+TEST_F(DatabaseFile, NoConversionWithoutTheBackup) {
+    const auto old = file_bytes(magic_previous, 64, 0, 0, 7, body_of(64, 9));
+    write_bytes("warden2.gst", old);
+    fs::create_directory("warden2.old.new");  // the backup cannot be written
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_bytes("warden2.gst"), old);
+    EXPECT_FALSE(fs::exists("warden2.old"));
+}
+
 TEST_F(DatabaseFile, AnUnknownMagicIsTakenAsTheCurrentFormat) {
     write_bytes("warden2.gst", file_bytes(0x12345678, 64, 0, 0, 0, body_of(64, 3)));
     load_file(nullptr);
