@@ -64,6 +64,13 @@ bool opens_as_file(const std::string& name) {
     return file;
 }
 
+void tell_write_failed() {
+    Message(nullptr,
+            " Erreur d'écriture du fichier de données \r\n Les modifications sont gardées en "
+            "mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp,
+            tpl_info);
+}
+
 void encode_header(std::uint8_t* out) {
     put_u32(out, lg_file.magic);
     put_u32(out + 4, lg_file.lg_affec);
@@ -218,13 +225,19 @@ void load_file(Owner owner) {
             return;
         }
     }
-    const FileImage image = exists(name) ? read_whole(name) : FileImage{};
+    const bool present = exists(name);
+    const FileImage image = present ? read_whole(name) : FileImage{};
     if (image.failed) end_program(1);
     if (image.bytes.empty()) {
         start_empty();
         std::uint8_t header[header_size];
         encode_header(header);
-        if (!write_file_atomically(name, {{header, header_size}})) end_program(-1);
+        if (!write_file_atomically(name, {{header, header_size}})) {
+            // Only a database that cannot be created ends the program; an existing empty file
+            // keeps working as the empty database it is.
+            if (!present) end_program(-1);
+            tell_write_failed();
+        }
         return;
     }
     if (image.bytes.size() < header_size) {
@@ -258,10 +271,7 @@ bool set_file(const char* name) {
     std::uint8_t header[header_size];
     encode_header(header);
     if (write_file_atomically(name, {{header, header_size}, {ptr, used_length()}})) return true;
-    Message(nullptr,
-            " Erreur d'écriture du fichier de données \r\n Les modifications sont gardées en "
-            "mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp,
-            tpl_info);
+    tell_write_failed();
     return false;
 }
 

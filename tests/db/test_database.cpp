@@ -51,6 +51,26 @@ TEST_F(DatabaseFile, AnEmptyFileIsGivenTheEmptyHeader) {
     EXPECT_TRUE(op.messages.empty());
 }
 
+// A database that cannot be created ends the program; an existing empty one that cannot be
+// given its header is told and used as the empty database it is.
+TEST_F(DatabaseFile, AnEmptyHeaderThatCannotBeWritten) {
+    fs::create_directory("warden2.gst.new");  // no new file can be made beside the database
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(255), "");
+    EXPECT_FALSE(fs::exists("warden2.gst"));
+
+    write_bytes("warden2.gst", {});
+    load_file(nullptr);
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(op.messages[0].templ, tpl_info);
+    EXPECT_EQ(
+        op.messages[0].text,
+        std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
+                    "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
+    EXPECT_TRUE(read_bytes("warden2.gst").empty());
+    EXPECT_EQ(used_length(), 0u);
+    EXPECT_EQ(size_mem, block_slack);
+}
+
 TEST_F(DatabaseFile, FindsTheFileWhateverTheCaseOfItsName) {
     write_bytes("WARDEN2.GST", file_bytes(magic_current, 64, 0, 0, 3, body_of(64, 1)));
     load_file(nullptr);
