@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +51,24 @@ FileImage read_whole(const std::string& name) {
 
 bool exists(const std::string& name) {
     return ::access(name.c_str(), F_OK) == 0;
+}
+
+// The older file is only offered for import when it opens as a file: otherwise the program
+// starts with an empty database, as when there is none.
+bool opens_as_file(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    const bool file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return file;
+}
+
+void tell_write_failed() {
+    Message(nullptr,
+            " Erreur d'écriture du fichier de données \r\n Les modifications sont gardées en "
+            "mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp,
+            tpl_info);
 }
 
 void encode_header(std::uint8_t* out) {
@@ -121,7 +140,9 @@ void take_damaged(Owner owner, const FileImage& image, std::size_t link_size) {
         std::size_t from;
         std::uint32_t length;
     };
-    const std::size_t available = image.bytes.size() - header_size;
+    // A file shorter than the header holds no section at all.
+    const std::size_t header_read = std::min(image.bytes.size(), header_size);
+    const std::size_t available = image.bytes.size() - header_read;
     std::size_t at = 0;
     const auto whole = [&](std::uint32_t stated, std::size_t record) {
         const std::size_t from = std::min(at, available);
@@ -136,7 +157,7 @@ void take_damaged(Owner owner, const FileImage& image, std::size_t link_size) {
     lg_file.lg_ser = locks.length;
     lg_file.lg_lien = links.length;
     alloc_m(used_length() + block_slack);
-    const std::uint8_t* data = image.bytes.data() + header_size;
+    const std::uint8_t* data = image.bytes.data() + header_read;
     std::uint8_t* out = ptr;
     for (const Piece& piece : {persons, locks, links})
         out = std::copy_n(data + piece.from, piece.length, out);
@@ -195,28 +216,34 @@ void load_file(Owner owner) {
     const std::string name = existing_spelling(database_name);
     if (!exists(name)) {
         const std::string old = existing_spelling(import_name);
-        if (exists(old) &&
+        if (opens_as_file(old) &&
             Message(owner,
                     " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ",
                     tpl_import) == 1 &&
             import_old(owner, old)) {
+            drop_dangling_links();
             return;
         }
     }
-    const FileImage image = exists(name) ? read_whole(name) : FileImage{};
+    const bool present = exists(name);
+    const FileImage image = present ? read_whole(name) : FileImage{};
     if (image.failed) end_program(1);
     if (image.bytes.empty()) {
         start_empty();
         std::uint8_t header[header_size];
         encode_header(header);
-        if (!write_file_atomically(name, {{header, header_size}})) end_program(-1);
+        if (!write_file_atomically(name, {{header, header_size}})) {
+            // Only a database that cannot be created ends the program; an existing empty file
+            // keeps working as the empty database it is.
+            if (!present) end_program(-1);
+            tell_write_failed();
+        }
         return;
     }
     if (image.bytes.size() < header_size) {
-        // Not even a header: nothing of it can be trusted, but it is kept aside.
-        Message(owner, " Erreur fichier warden2.cfg ", tpl_info);
-        write_file_atomically(damaged_name, {image.bytes});
-        start_empty();
+        // Not even a header: no record can be read from it, but it is kept aside.
+        lg_file = FileHeader{};
+        take_damaged(owner, image, lien_rec::size);
         return;
     }
     const std::uint8_t* header = image.bytes.data();
@@ -244,10 +271,7 @@ bool set_file(const char* name) {
     std::uint8_t header[header_size];
     encode_header(header);
     if (write_file_atomically(name, {{header, header_size}, {ptr, used_length()}})) return true;
-    Message(nullptr,
-            " Erreur d'écriture du fichier de données \r\n Les modifications sont gardées en "
-            "mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp,
-            tpl_info);
+    tell_write_failed();
     return false;
 }
 

@@ -1,3 +1,6 @@
+// Before any Qt header: Qt's "slots" macro would meet a counter of the simulated bus.
+#include "sim/sim_rig.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -6,6 +9,7 @@
 #include "app/message_dialog.h"
 #include "app/operator.h"
 #include "app/qt_operator.h"
+#include "keylink/com_port.h"
 #include "modal.h"
 
 namespace warden::test {
@@ -110,6 +114,17 @@ private slots:
         QVERIFY(poll && poll->isActive());
         QCOMPARE(poll->interval(), 250);
         QCOMPARE(answered(18, "2", "\x01 Placer la clef sur lecteur "), 0);
+    }
+
+    // A key already on the reader closes the prompt with 1 at its first poll, untouched.
+    void key_prompt_closes_itself_when_a_key_is_on_the_reader() {
+        reset_com_port();
+        sim::SimRig rig;
+        rig.plug_reader(1);
+        QCOMPARE(com_init(nullptr, mode_key), int{link_reader});
+        rig.place(0x01, {0x01, 0xB8, 0x1C, 0x02, 0x00, 0x00});
+        QCOMPARE(Message(nullptr, "\x01 Placer la clef sur lecteur ", tpl_key_prompt), 1);
+        reset_com_port();
     }
 
     void centr_win_centres_over_the_reference() {

@@ -51,6 +51,26 @@ TEST_F(DatabaseFile, AnEmptyFileIsGivenTheEmptyHeader) {
     EXPECT_TRUE(op.messages.empty());
 }
 
+// A database that cannot be created ends the program; an existing empty one that cannot be
+// given its header is told and used as the empty database it is.
+TEST_F(DatabaseFile, AnEmptyHeaderThatCannotBeWritten) {
+    fs::create_directory("warden2.gst.new");  // no new file can be made beside the database
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(255), "");
+    EXPECT_FALSE(fs::exists("warden2.gst"));
+
+    write_bytes("warden2.gst", {});
+    load_file(nullptr);
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(op.messages[0].templ, tpl_info);
+    EXPECT_EQ(
+        op.messages[0].text,
+        std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
+                    "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
+    EXPECT_TRUE(read_bytes("warden2.gst").empty());
+    EXPECT_EQ(used_length(), 0u);
+    EXPECT_EQ(size_mem, block_slack);
+}
+
 TEST_F(DatabaseFile, FindsTheFileWhateverTheCaseOfItsName) {
     write_bytes("WARDEN2.GST", file_bytes(magic_current, 64, 0, 0, 3, body_of(64, 1)));
     load_file(nullptr);
@@ -65,7 +85,10 @@ TEST_F(DatabaseFile, ImportsTheOlderFileOnRequest) {
     put_u32(old.data(), 128);
     put_u32(old.data() + 4, 64);
     put_u32(old.data() + 8, 8);
-    const auto body = body_of(200, 5);
+    auto body = body_of(200, 5);
+    // The first link names person 1 and lock 0; the second names a person that is not there.
+    put_u32(body.data() + 192, 0x00000001);
+    put_u32(body.data() + 196, 0x00000002);
     old.insert(old.end(), body.begin(), body.end());
     write_bytes("warden.gst", old);
 
@@ -78,7 +101,8 @@ TEST_F(DatabaseFile, ImportsTheOlderFileOnRequest) {
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 128, 64, 8, 1, body));
     EXPECT_EQ(read_bytes("warden.gst"), old);
     EXPECT_EQ(nb_affec(), 2u);
-    EXPECT_EQ(nb_lien(), 2u);
+    ASSERT_EQ(nb_lien(), 1u) << "a link to a missing record is dropped in memory";
+    EXPECT_EQ(get_u32(lien(0)), 0x00000001u);
 }
 
 TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
@@ -91,6 +115,15 @@ TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
 
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
     EXPECT_EQ(read_bytes("warden.gst"), old);
+    EXPECT_EQ(used_length(), 0u);
+}
+
+// Only an older file that opens is offered: otherwise the start is that of an empty directory.
+TEST_F(DatabaseFile, AnOlderFileThatCannotBeOpenedIsNotOffered) {
+    fs::create_directory("warden.gst");
+    load_file(nullptr);
+    EXPECT_TRUE(op.messages.empty());
+    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
     EXPECT_EQ(used_length(), 0u);
 }
 
@@ -140,6 +173,16 @@ TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 64, 64, 12, 9, converted));
 }
 
+// Without its backup the previous-format file stays as it was: the program ends unconverted.
+TEST_F(DatabaseFile, NoConversionWithoutTheBackup) {
+    const auto old = file_bytes(magic_previous, 64, 0, 0, 7, body_of(64, 9));
+    write_bytes("warden2.gst", old);
+    fs::create_directory("warden2.old.new");  // the backup cannot be written
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_bytes("warden2.gst"), old);
+    EXPECT_FALSE(fs::exists("warden2.old"));
+}
+
 TEST_F(DatabaseFile, AnUnknownMagicIsTakenAsTheCurrentFormat) {
     write_bytes("warden2.gst", file_bytes(0x12345678, 64, 0, 0, 0, body_of(64, 3)));
     load_file(nullptr);
@@ -164,6 +207,7 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         std::uint32_t lg_affec, lg_ser, lg_lien;
         std::size_t body;
         std::size_t persons, locks, links;
+        std::size_t cut = 0;  // the file is cut to that many bytes; 0: kept whole
     };
     const Case cases[] = {
         {"short in the links", 128, 64, 16, 128 + 64 + 6, 2, 1, 1},
@@ -171,6 +215,7 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         {"short in the persons", 192, 64, 4, 150, 2, 0, 0},
         {"lengths not whole records", 100, 64, 6, 170, 1, 1, 1},
         {"lengths far beyond the file", 0xFFFFFFC0, 0xFFFFFFC0, 0xFFFFFFFC, 70, 1, 0, 0},
+        {"not even a header", 64, 0, 0, 64, 0, 0, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,13 +225,18 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         // Every link names person 0 and lock 0, which exist whenever links are kept.
         for (std::size_t at = 0; at + 4 <= body.size(); at += 4)
             if (at >= c.lg_affec + std::size_t{c.lg_ser}) put_u32(body.data() + at, 0);
-        const auto file = file_bytes(magic_current, c.lg_affec, c.lg_ser, c.lg_lien, 5, body);
+        auto file = file_bytes(magic_current, c.lg_affec, c.lg_ser, c.lg_lien, 5, body);
+        if (c.cut) file.resize(c.cut);
         write_bytes("warden2.gst", file);
 
         load_file(nullptr);
 
-        ASSERT_FALSE(op.messages.empty());
+        ASSERT_EQ(op.messages.size(), 2u);
         EXPECT_EQ(op.messages[0].text, " Erreur fichier warden2.cfg ");
+        EXPECT_EQ(op.messages[1].text,
+                  std::string(" Le fichier warden2.gst est incomplet : seules les fiches lues en "
+                              "entier sont chargées. \r\n Le fichier d'origine est conservé sous "
+                              "le nom warden2.bad "_cp));
         EXPECT_EQ(read_bytes("warden2.bad"), file);
         EXPECT_EQ(nb_affec(), c.persons);
         EXPECT_EQ(nb_ser(), c.locks);
@@ -196,9 +246,10 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         ASSERT_TRUE(set_file(database_name));
         const auto saved = read_bytes("warden2.gst");
         ASSERT_EQ(saved.size(), header_size + used_length());
-        EXPECT_TRUE(std::equal(saved.begin() + header_size,
-                               saved.begin() + header_size + lg_file.lg_affec,
-                               file.begin() + header_size));
+        if (lg_file.lg_affec)
+            EXPECT_TRUE(std::equal(saved.begin() + header_size,
+                                   saved.begin() + header_size + lg_file.lg_affec,
+                                   file.begin() + header_size));
         reset_database();
     }
 }
