@@ -79,6 +79,14 @@ void encode_header(std::uint8_t* out) {
     out[16] = lg_file.save_count;
 }
 
+// The header and the records, written whole under that name; the save counter goes up first.
+bool write_database(const char* name) {
+    ++lg_file.save_count;
+    std::uint8_t header[header_size];
+    encode_header(header);
+    return write_file_atomically(name, {{header, header_size}, {ptr, used_length()}});
+}
+
 // Sizes the block for the sections plus the slack and copies them in.
 void take_sections(const std::uint8_t* data) {
     alloc_m(used_length() + block_slack);
@@ -183,7 +191,13 @@ void convert_previous(Owner owner) {
         "fichier : warden2.old \n\n"_cp,
         "Nouveau de format");
     // Without its backup the old file must stay untouched: nothing is converted.
-    if (!set_file(backup_name)) end_program(1);
+    if (!write_database(backup_name)) {
+        Message(owner,
+                " Ecriture de la sauvegarde warden2.old impossible : \r\n le fichier de données "
+                "n'est pas converti et reste inchangé "_cp,
+                tpl_info);
+        end_program(1);
+    }
     lg_file.magic = magic_current;
     const std::size_t links = lg_file.lg_lien / old_link_size;
     std::uint8_t* base = ptr + lg_file.lg_affec + lg_file.lg_ser;
@@ -267,10 +281,7 @@ void load_file(Owner owner) {
 }
 
 bool set_file(const char* name) {
-    ++lg_file.save_count;
-    std::uint8_t header[header_size];
-    encode_header(header);
-    if (write_file_atomically(name, {{header, header_size}, {ptr, used_length()}})) return true;
+    if (write_database(name)) return true;
     tell_write_failed();
     return false;
 }

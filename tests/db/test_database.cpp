@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "db/bytes.h"
 #include "db/cp1252.h"
@@ -178,7 +179,14 @@ TEST_F(DatabaseFile, NoConversionWithoutTheBackup) {
     const auto old = file_bytes(magic_previous, 64, 0, 0, 7, body_of(64, 9));
     write_bytes("warden2.gst", old);
     fs::create_directory("warden2.old.new");  // the backup cannot be written
-    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1), "");
+    // The operator is told why the program stops.
+    op.on_message = [](const ShownMessage& shown) {
+        std::cerr << '[' << shown.text << ']';
+        return -1;
+    };
+    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1),
+                "\\[ Ecriture de la sauvegarde warden2.old impossible : \r\n le fichier de "
+                "donn.es n'est pas converti et reste inchang. \\]");
     EXPECT_EQ(read_bytes("warden2.gst"), old);
     EXPECT_FALSE(fs::exists("warden2.old"));
 }
