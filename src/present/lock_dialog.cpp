@@ -110,7 +110,8 @@ void LockDialog::show_form(const LockForm& form, bool modifying) {
     family_->setText(qt_text(form.family));
     models_->button(form.model)->setChecked(true);
     on_model(form.model);
-    (form.keys80 ? keys80_ : keys320_)->setChecked(true);
+    // Only the models with a key-count option show one checked.
+    if (model_has_keys_option(form.model)) (form.keys80 ? keys80_ : keys320_)->setChecked(true);
     family_->setEnabled(false);
     if (modifying) {
         family_label_->setEnabled(false);

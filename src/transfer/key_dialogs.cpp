@@ -80,7 +80,6 @@ public:
         QPushButton* sortir = add_button(buttons, 2, "&SORTIR", QDialogButtonBox::RejectRole);
         connect(ok, &QPushButton::clicked, this, [this] { done(chosen_bank()); });
         connect(sortir, &QPushButton::clicked, this, [this] { reject(); });
-        connect(list_, &QListWidget::itemDoubleClicked, this, [this] { done(chosen_bank()); });
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(list_);
         layout->addWidget(buttons);

@@ -236,6 +236,23 @@ private slots:
         QCOMPARE(nb_ser(), 2u);
     }
 
+    void aModifiedWardenLockShowsNoKeyCountOption() {
+        parm_ram[2] = 1;
+        set_current_record(1);  // CAVE, byte 42 = 1
+        on_next_modal([](QWidget* w) {
+            QVERIFY(button(w, 109)->isChecked());
+            QVERIFY(!button(w, 110)->isChecked());
+            QVERIFY(!button(w, 111)->isChecked());
+            QVERIFY(!button(w, 110)->isEnabled());
+            edit(w, 102)->setText("1/2/2013");
+            edit(w, 104)->setText("1/2/2017");
+            button(w, 1)->click();
+            if (w->isVisible()) button(w, 2)->click();  // refused: leave
+        });
+        QCOMPARE(Aff_ser(nullptr), 1);
+        QCOMPARE(ser(1)[ser_rec::model], 1);
+    }
+
     void theDateDialogConfirmsOnlyAValidDate() {
         on_next_modal([this](QWidget* w) {
             QCOMPARE(edit(w, 101)->text(), QString::fromUtf8(" 7/ 3/2013 à  9 45"));

@@ -248,6 +248,8 @@ private slots:
 
         on_next_modal([](QWidget* w) {
             auto* list = w->findChild<QListWidget*>("ctl_101");
+            double_click(list, 1);  // only "&OK" ends the choice
+            QVERIFY(w->isVisible());
             list->setCurrentRow(2);
             click(w, "ctl_1");
         });
