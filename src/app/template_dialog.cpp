@@ -30,6 +30,16 @@ QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
     return button;
 }
 
+QDialogButtonBox* ok_sortie_buttons(QDialog* dialog, std::function<void()> on_ok) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = add_button(buttons, 1, "&OK", QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QPushButton* sortie = add_button(buttons, 2, "&Sortie", QDialogButtonBox::RejectRole);
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(on_ok));
+    QObject::connect(sortie, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
 void centr_win(QWidget* reference, QWidget* window) {
     const QRect ref = reference->frameGeometry();
     const QRect win = window->frameGeometry();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 class QLineEdit;
@@ -25,6 +26,10 @@ QLineEdit* make_edit(QWidget* parent, int id, int max_length);
 // button made the default answers Enter.
 QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
                         QDialogButtonBox::ButtonRole role);
+
+// The "&OK" (1, the default) and "&Sortie" (2) row of a form: "&OK" calls `on_ok`, "&Sortie"
+// rejects the dialog.
+QDialogButtonBox* ok_sortie_buttons(QDialog* dialog, std::function<void()> on_ok);
 
 // Moves `window` over the centre of `reference`, keeping its size.
 void centr_win(QWidget* reference, QWidget* window);

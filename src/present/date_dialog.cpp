@@ -32,12 +32,7 @@ DateDialog::DateDialog(QWidget* owner) : QDialog(owner) {
     date_->setText(qt_text(text));
     fields->setBuddy(date_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = add_button(buttons, 1, "&OK", QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    QPushButton* sortie = add_button(buttons, 2, "&Sortie", QDialogButtonBox::RejectRole);
-    connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
-    connect(sortie, &QPushButton::clicked, this, [this] { reject(); });
+    QDialogButtonBox* buttons = ok_sortie_buttons(this, [this] { on_ok(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);

@@ -83,12 +83,7 @@ LockDialog::LockDialog(QWidget* owner) : QDialog(owner) {
     groups->addWidget(type);
     groups->addWidget(option_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = add_button(buttons, 1, "&OK", QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    QPushButton* sortie = add_button(buttons, 2, "&Sortie", QDialogButtonBox::RejectRole);
-    connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
-    connect(sortie, &QPushButton::clicked, this, [this] { reject(); });
+    QDialogButtonBox* buttons = ok_sortie_buttons(this, [this] { on_ok(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
