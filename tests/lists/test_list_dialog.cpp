@@ -9,6 +9,7 @@
 #include "db/cp1252.h"
 #include "db/records.h"
 #include "db_fixtures.h"
+#include "fixed_clock.h"
 #include "keylink/key_memory.h"
 #include "lists/list_dialog.h"
 #include "lists/list_lines.h"
@@ -24,16 +25,6 @@ using namespace warden;
 using namespace warden::test;
 
 namespace {
-
-date_time fixed_clock() {
-    date_time t;
-    t.year = 2013;
-    t.day = 7;
-    t.month = 3;
-    t.hour = 14;
-    t.minute = 5;
-    return t;
-}
 
 // Persons 0 MARTIN, 1 DUPONT, 2 ÉLODIE, 3 BERNARD; locks 0 PORTE B, 1 ENTREE A, 2 CAVE.
 // DUPONT may open both doors and is the master couple of the cave.

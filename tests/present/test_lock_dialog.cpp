@@ -9,6 +9,7 @@
 #include "db/cp1252.h"
 #include "db/records.h"
 #include "db_fixtures.h"
+#include "fixed_clock.h"
 #include "modal.h"
 #include "present/date_dialog.h"
 #include "present/dates.h"
@@ -21,14 +22,9 @@ using namespace warden::test;
 
 namespace {
 
-date_time fixed_clock() {
-    date_time t;
-    t.year = 2013;
-    t.day = 7;
-    t.month = 3;
-    t.hour = 9;
-    t.minute = 45;
-    return t;
+// 7 March 2013, 9:45: an hour of one digit shows its leading blank.
+date_time morning_clock() {
+    return make_date(7, 3, 2013, 9, 45);
 }
 
 QLineEdit* edit(QWidget* w, int id) {
@@ -64,7 +60,7 @@ private slots:
     void init() {
         dir = std::make_unique<TempWorkdir>();
         op = std::make_unique<ScriptedOperator>();
-        install_clock(fixed_clock);
+        install_clock(morning_clock);
         // Lock 0: PORTE B, number 5, Warden2; lock 1: CAVE, number 7, Warden.
         build_database({}, {lock_record(0x20000005, "PORTE B"), lock_record(7, "CAVE", 0x01)}, {});
         parm_ram[2] = 0;

@@ -12,6 +12,7 @@
 #include "db/cp1252.h"
 #include "db/records.h"
 #include "db_fixtures.h"
+#include "fixed_clock.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
 #include "lists/list_dialog.h"
@@ -26,14 +27,6 @@ using namespace warden;
 using namespace warden::test;
 
 namespace {
-
-date_time fixed_clock() {
-    date_time t;
-    t.year = 2013;
-    t.day = 7;
-    t.month = 3;
-    return t;
-}
 
 QString text_of(QWidget* w, int id) {
     return w->findChild<QLabel*>(QStringLiteral("ctl_%1").arg(id))->text();
