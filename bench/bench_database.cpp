@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "db/bytes.h"
+#include "base/bytes.h"
 #include "db/database.h"
 #include "db/records.h"
 

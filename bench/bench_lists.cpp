@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
+#include "base/bytes.h"
+#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/records.h"
-#include "lists/list_dialog.h"
+#include "gui/list_dialog.h"
+#include "gui/list_view.h"
 #include "lists/list_modes.h"
-#include "lists/list_view.h"
 
 namespace {
 

@@ -15,4 +15,4 @@ if ! find "$workdir" -maxdepth 1 -iname 'warden2b.mps' | grep -q .; then
     cp "$root/data/Warden2b.mps" "$workdir/"
 fi
 cd "$workdir"
-exec "$root/build/src/warden"
+exec "$root/build/src/gui/warden"

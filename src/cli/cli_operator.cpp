@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "db/cp1252.h"
+#include "base/cp1252.h"
 
 namespace warden::cli {
 

@@ -2,7 +2,7 @@
 // question is answered "no", so that loading never converts, imports or writes a file.
 #pragma once
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 namespace warden::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parm_ram.h"
+#include "base/parm_ram.h"
 #include "cli/cli_operator.h"
 #include "cli/database_read.h"
 #include "cli/options.h"

@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 #include "db/files.h"
 #include "db/records.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 namespace warden {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 
 namespace warden {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "db/database.h"
 
 namespace warden {

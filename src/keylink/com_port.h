@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "keylink/serial_port.h"
 
 namespace warden {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 namespace warden {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "keylink/com_port.h"
 
 namespace warden {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/parm_ram.h"
+#include "base/parm_ram.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
 #include "present/key_names.h"

@@ -1,6 +1,6 @@
 #include "lists/list_modes.h"
 
-#include "db/cp1252.h"
+#include "base/cp1252.h"
 
 namespace warden {
 

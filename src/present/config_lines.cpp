@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
 #include "present/key_names.h"

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
+#include "base/bytes.h"
+#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "present/text_columns.h"

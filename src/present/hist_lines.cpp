@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
+#include "base/parm_ram.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
 #include "present/dates.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
+#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "present/dates.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 namespace warden {
 

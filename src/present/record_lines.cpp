@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
+#include "base/bytes.h"
+#include "base/parm_ram.h"
 #include "db/records.h"
 #include "present/dates.h"
 #include "present/key_names.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "db/cp1252.h"
+#include "base/cp1252.h"
 
 namespace warden {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "keylink/com_port.h"

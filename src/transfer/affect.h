@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 namespace warden {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "db_fixtures.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/cp1252.h"
+#include "base/cp1252.h"
 #include "lists/column_tables.h"
 #include "lists/pinfo.h"
 #include "res/string_table.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/bytes.h"
+#include "base/bytes.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "present/dates.h"

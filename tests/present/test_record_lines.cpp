@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/parm_ram.h"
-#include "db/bytes.h"
+#include "base/bytes.h"
+#include "base/parm_ram.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "present/record_lines.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "db/bytes.h"
+#include "base/bytes.h"
 #include "db/database.h"
 #include "db/records.h"
 

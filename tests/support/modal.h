@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/template_dialog.h"
+#include "gui/template_dialog.h"
 
 namespace warden::test {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "db/bytes.h"
-#include "db/cp1252.h"
+#include "base/bytes.h"
+#include "base/cp1252.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "key_fixtures.h"

@@ -1,7 +1,0 @@
-#include "app/parm_ram.h"
-
-namespace warden {
-
-std::uint8_t parm_ram[6] = {};
-
-}  // namespace warden

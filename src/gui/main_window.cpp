@@ -1,0 +1,139 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QUrl>
+#include <vector>
+
+#include "base/operator.h"
+#include "db/database.h"
+#include "db/password.h"
+#include "gui/key_dialogs.h"
+#include "gui/list_dialog.h"
+#include "gui/list_fonts.h"
+#include "gui/message_dialog.h"
+#include "gui/password_dialog.h"
+#include "gui/qt_operator.h"
+#include "gui/qt_text.h"
+#include "res/help_path.h"
+#include "res/menu.h"
+#include "res/string_table.h"
+
+namespace warden {
+
+MainWindow* hWndMain = nullptr;
+
+MainWindow::MainWindow() {
+    hWndMain = this;
+    setObjectName(QStringLiteral("main_window"));
+    setWindowTitle(qt_text(load_string(ids_setup_data)));
+    resize(720, 480);
+    build_menu();
+    make_list_fonts();
+    szHelpFileName =
+        MakeHelpPathName(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+}
+
+MainWindow::~MainWindow() {
+    CloseHdump();
+    if (hWndMain == this) hWndMain = nullptr;
+}
+
+void MainWindow::build_menu() {
+    std::vector<QMenu*> open;  // the popups that hold the next line, one per depth
+    for (const MenuItem& item : menu_warden()) {
+        open.resize(static_cast<std::size_t>(item.depth));
+        const QString text = qt_text(item.text);
+        if (item.id == menu_popup) {
+            open.push_back(open.empty() ? menuBar()->addMenu(text) : open.back()->addMenu(text));
+        } else if (item.id == menu_separator) {
+            open.back()->addSeparator();
+        } else {
+            QAction* action = open.back()->addAction(text);
+            action->setData(item.id);
+            action->setObjectName(QStringLiteral("cmd_%1").arg(item.id));
+            const int id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] { command(id); });
+        }
+    }
+}
+
+MainWindow::StartUp MainWindow::stop(StartUp why, std::string_view text) {
+    Message(owner_of(this), text, tpl_info);
+    close();
+    return why;
+}
+
+MainWindow::StartUp MainWindow::start_up() {
+    if (!read_mot_passe())
+        return stop(StartUp::no_password_file,
+                    "Fichier système introuvable réinstaller Warden2b"_cp);
+    if (password_set() && code_acc(this, password_login) == 0)
+        return stop(StartUp::password_refused, "Mot de passe incorect");
+    if (!lock_workdir())
+        return stop(StartUp::workdir_held,
+                    " Warden est déjà ouvert dans ce répertoire de travail "_cp);
+    load_file(owner_of(this));
+    return StartUp::ready;
+}
+
+void MainWindow::command(int id) {
+    switch (id) {
+        case idm_exit:
+            exit_program();
+            break;
+        case idm_passwords:
+            code_acc(this, password_change);
+            break;
+        case idm_help:
+            open_help();
+            break;
+        case idm_lock_assignment:
+            open_list(this, mode_locks, 9);
+            break;
+        case idm_key_assignment:
+            open_list(this, mode_persons, 11);
+            break;
+        case idm_key_identification:
+            identify_presented_key(this);
+            break;
+        case idm_authorize_locks:
+            open_after_choice(this, mode_choose_lock, mode_habil_lock, 15);
+            break;
+        case idm_authorize_persons:
+            open_after_choice(this, mode_choose_person, mode_habil_person, 22);
+            break;
+        case idm_authorize_master_key:
+            open_after_choice(this, mode_choose_lock, mode_habil_master, 22);
+            break;
+        case idm_about: {
+            AboutDialog about(this);
+            about.exec();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MainWindow::open_help() {
+    const QString path = QFile::decodeName(szHelpFileName.c_str());
+    if (!QFileInfo(path).isFile()) {
+        Message(owner_of(this), " Fichier d'aide aide.hlp introuvable ", tpl_info);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Message(owner_of(this), " Aucun programme pour afficher l'aide aide.hlp ", tpl_info);
+}
+
+// Nothing to save: every change was saved when it was made.
+void MainWindow::exit_program() {
+    reset_database();
+    close();
+}
+
+}  // namespace warden
