@@ -81,43 +81,51 @@ MainWindow::StartUp MainWindow::start_up() {
     return StartUp::ready;
 }
 
+// Every command of the menu with what it does; a command whose function is not built yet says so.
+const std::vector<MainWindow::Command>& MainWindow::commands() {
+    static const std::vector<Command> table = {
+        {idm_exit, [](MainWindow* w) { w->exit_program(); }},
+        {idm_passwords, [](MainWindow* w) { code_acc(w, password_change); }},
+        {idm_help, [](MainWindow* w) { w->open_help(); }},
+        {idm_about,
+         [](MainWindow* w) {
+             AboutDialog about(w);
+             about.exec();
+         }},
+        {idm_lock_assignment, [](MainWindow* w) { open_list(w, mode_locks, 9); }},
+        {idm_key_assignment, [](MainWindow* w) { open_list(w, mode_persons, 11); }},
+        {idm_key_identification, [](MainWindow* w) { identify_presented_key(w); }},
+        {idm_authorize_locks,
+         [](MainWindow* w) { open_after_choice(w, mode_choose_lock, mode_habil_lock, 15); }},
+        {idm_authorize_persons,
+         [](MainWindow* w) { open_after_choice(w, mode_choose_person, mode_habil_person, 22); }},
+        {idm_authorize_master_key,
+         [](MainWindow* w) { open_after_choice(w, mode_choose_lock, mode_habil_master, 22); }},
+        {idm_archive, not_available},
+        {idm_key_evolution, not_available},
+        {idm_key_read_authorizations, not_available},
+        {idm_key_read_events, not_available},
+        {idm_key_write_authorizations, not_available},
+        {idm_box_read_authorizations, not_available},
+        {idm_box_read_history, not_available},
+        {idm_box_write_authorizations, not_available},
+        {idm_erase_history_key, not_available},
+    };
+    return table;
+}
+
+void MainWindow::not_available(MainWindow* window) {
+    Message(owner_of(window), " Fonction non disponible dans cette version "_cp, tpl_info);
+}
+
 void MainWindow::command(int id) {
-    switch (id) {
-        case idm_exit:
-            exit_program();
-            break;
-        case idm_passwords:
-            code_acc(this, password_change);
-            break;
-        case idm_help:
-            open_help();
-            break;
-        case idm_lock_assignment:
-            open_list(this, mode_locks, 9);
-            break;
-        case idm_key_assignment:
-            open_list(this, mode_persons, 11);
-            break;
-        case idm_key_identification:
-            identify_presented_key(this);
-            break;
-        case idm_authorize_locks:
-            open_after_choice(this, mode_choose_lock, mode_habil_lock, 15);
-            break;
-        case idm_authorize_persons:
-            open_after_choice(this, mode_choose_person, mode_habil_person, 22);
-            break;
-        case idm_authorize_master_key:
-            open_after_choice(this, mode_choose_lock, mode_habil_master, 22);
-            break;
-        case idm_about: {
-            AboutDialog about(this);
-            about.exec();
-            break;
+    for (const Command& entry : commands()) {
+        if (entry.id == id) {
+            entry.run(this);
+            return;
         }
-        default:
-            break;
     }
+    Message(owner_of(this), " Commande inconnue "_cp, tpl_info);
 }
 
 void MainWindow::open_help() {

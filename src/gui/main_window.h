@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <string_view>
+#include <vector>
 
 namespace warden {
 
@@ -25,7 +26,14 @@ public:
 
     void command(int id);
 
+    struct Command {
+        int id;
+        void (*run)(MainWindow* window);
+    };
+    static const std::vector<Command>& commands();
+
 private:
+    static void not_available(MainWindow* window);
     void build_menu();
     StartUp stop(StartUp why, std::string_view text);
     void open_help();

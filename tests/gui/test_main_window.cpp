@@ -121,6 +121,26 @@ private slots:
         QCOMPARE(site.window.menuBar()->actions()[0]->menu()->actions()[2]->isSeparator(), true);
     }
 
+    // Every command of the menu does something: none falls through the command table.
+    void every_menu_command_has_a_handler() {
+        Site site;
+        QStringList shown;
+        list_menu(site.window.menuBar()->actions(), {}, shown);
+        for (const QString& line : shown) {
+            const int id = line.section('=', 1).section(' ', 0, 0).toInt();
+            bool found = false;
+            for (const MainWindow::Command& entry : MainWindow::commands())
+                found = found || entry.id == id;
+            QVERIFY2(found, qPrintable(line));
+        }
+    }
+
+    void unknown_command_says_so() {
+        Site site;
+        site.window.command(4242);
+        QCOMPARE(site.op.texts(), only(" Commande inconnue "));
+    }
+
     void start_up_without_password_loads_the_database() {
         Site site;
         write_bytes(password_name, password_file(no_password_marker));
