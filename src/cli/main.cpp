@@ -10,6 +10,7 @@
 #include "base/parm_ram.h"
 #include "cli/cli_operator.h"
 #include "cli/database_read.h"
+#include "cli/key_command.h"
 #include "cli/options.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
@@ -36,6 +37,7 @@ constexpr const char* usage_main =
     "  persons   une ligne par personne\n"
     "  events    les événements d'un historique, le plus récent d'abord\n"
     "  config    les paires de clefs d'une configuration\n"
+    "  key       la clef posée sur le lecteur, ou toute sa mémoire dans un fichier\n"
     "\n"
     "warden-cli COMMANDE --help décrit chaque commande.\n";
 
@@ -229,6 +231,7 @@ int run(int argc, char** argv) {
         {"persons", {"--flags", "--lock"}, run_persons},
         {"events", {"--header", "--lock", "--date"}, run_events},
         {"config", {"--header", "--lock"}, run_config},
+        {"key", {"--port", "--dump"}, run_key},
     };
     if (argc < 2) return usage_error(usage_main);
     const std::string name = argv[1];
