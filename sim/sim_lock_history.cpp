@@ -136,7 +136,7 @@ void write_record(std::span<const std::uint8_t> lock, std::uint32_t value, std::
 bool write_history_key(std::span<const std::uint8_t> lock_memory, std::uint32_t lock, SimKey& key,
                        HistForm form) {
     std::vector<std::uint8_t>& memory = key.memory;
-    if (lock_memory.size() < record_size) return false;
+    if (lock_memory.size() < record_tail) return false;
     if (key.family() != 0x0A && key.family() != 0x0C) return false;
     if (form == HistForm::full_size) {
         if (memory.size() < record_size) return false;

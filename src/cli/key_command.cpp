@@ -65,6 +65,21 @@ std::string verdict(bool ok) {
     return ok ? "bonne" : "FAUSSE";
 }
 
+// How the parts of a record feed the commands that decode them.
+void print_commands(const hist_bank_report& bank, bool record, const std::string& file) {
+    const hist_layout& layout = record ? hist_full_size_layout() : hist_bank_layout(bank.lock);
+    char header[16];
+    std::snprintf(header, sizeof header, "%02X,%02X,%02X", bank.header[0], bank.header[1],
+                  bank.header[2]);
+    const std::string options =
+        std::string(" --header ") + header + " --lock " + std::to_string(bank.lock);
+    print_utf8("    warden-cli config " + file + " --from " +
+               std::to_string(bank.base + layout.config_start) + options);
+    print_utf8("    warden-cli events " + file + " --from " +
+               std::to_string(bank.base + layout.history_start) + options +
+               " --date \"JJ/MM/AAAA HH:MM\"");
+}
+
 void print_bank(const hist_bank_report& bank, bool record) {
     std::string line = record ? "  "
                               : "  banque " + std::to_string(bank.base / hist_bank_size) +
@@ -81,7 +96,7 @@ void print_bank(const hist_bank_report& bank, bool record) {
     print_utf8(line);
 }
 
-void print_layout(std::span<const std::uint8_t> memory) {
+void print_layout(std::span<const std::uint8_t> memory, const std::string& file) {
     const hist_key_report report = describe_history_key(memory);
     if (!report.fits) {
         print_utf8("Enregistrement pleine taille annoncé (octet 0 = 9) sur une clef de " +
@@ -89,8 +104,10 @@ void print_layout(std::span<const std::uint8_t> memory) {
         return;
     }
     print_utf8(report.full_size ? "Enregistrement pleine taille :" : "Banques de 2048 octets :");
-    for (const hist_bank_report& bank : report.banks)
+    for (const hist_bank_report& bank : report.banks) {
         print_bank(bank, report.full_size);
+        if (!bank.empty) print_commands(bank, report.full_size, file);
+    }
 }
 
 // Writes the file whole or not at all.
@@ -132,7 +149,7 @@ int dump(const std::string& name) {
         return exit_failure;
     }
     print_utf8(std::to_string(size) + " octets écrits dans " + name);
-    print_layout(memory);
+    print_layout(memory, name);
     return 0;
 }
 

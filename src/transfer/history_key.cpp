@@ -84,6 +84,9 @@ hist_bank_report describe_bank(std::span<const std::uint8_t> bank, int base, boo
     report.base = base;
     report.empty = bank[0] == 0;
     if (report.empty) return report;
+    report.header[0] = bank[0];
+    report.header[1] = bank[2];
+    report.header[2] = bank[3];
     const int tail = record ? full_size.tail : bank_tail;
     report.marker = get_u32(&bank[static_cast<std::size_t>(tail)]);
     report.lock = get_u32(&bank[static_cast<std::size_t>(tail + lock_value_offset)]);

@@ -43,7 +43,8 @@ int hist_key_size(std::uint8_t family);
 // What a history key holds, from its whole memory image: the full-size record or the banks.
 struct hist_bank_report {
     int base;
-    bool empty;  // the bank's first byte is 0: the remaining fields mean nothing
+    bool empty;              // the bank's first byte is 0: the remaining fields mean nothing
+    std::uint8_t header[3];  // its bytes 0, 2 and 3, as the reading keeps them in config_ser
     std::uint32_t lock;
     std::uint32_t marker;
     bool marker_checked;   // a bank of a lock numbered 10 or more

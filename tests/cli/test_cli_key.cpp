@@ -99,12 +99,39 @@ TEST_F(CliKey, DumpsABankedKeyAndItsLayout) {
               "Banques de 2048 octets :\n"
               "  banque 0 (adresse 0) : serrure      123 Warden2   (valeur 536871035), marqueur "
               "5AA5AA55 bon, somme configuration FAUSSE, somme historique bonne\n"
+              "    warden-cli config ../dump.bin --from 0 --header 08,00,00 --lock 536871035\n"
+              "    warden-cli events ../dump.bin --from 1027 --header 08,00,00 --lock 536871035 "
+              "--date \"JJ/MM/AAAA HH:MM\"\n"
               "  banque 1 (adresse 2048) : serrure        5 Warden    (valeur 5), sans "
               "marqueur ni sommes de contr\xF4le (serrure num\xE9rot\xE9"
               "e sous "
               "10)\n"
+              "    warden-cli config ../dump.bin --from 2048 --header 08,00,00 --lock 5\n"
+              "    warden-cli events ../dump.bin --from 3072 --header 08,00,00 --lock 5 --date "
+              "\"JJ/MM/AAAA HH:MM\"\n"
               "  banque 2 (adresse 4096) : vide\n"
               "  banque 3 (adresse 6144) : vide\n");
+}
+
+// The dump feeds the decoding commands from where each part starts.
+TEST_F(CliKey, TheDumpFeedsTheDecodingFromAPart) {
+    ASSERT_FALSE(bridge.path().empty());
+    const auto key = place(0x0C);
+    std::vector<std::uint8_t> lock(8192, 0x5C);
+    lock[0] = 9;
+    lock[4192] = 0x10;
+    lock[4193] = 0x62;
+    ASSERT_TRUE(sim::write_history_key(lock, 0x20000000u + 123, *key, sim::HistForm::bank));
+    ASSERT_TRUE(sim::write_history_key(lock, 5, *key, sim::HistForm::bank));
+    ASSERT_EQ(cli("key --dump ../dump.bin").status, 0);
+    write_bytes(dir.path() / "part.bin",
+                {key->memory.begin() + 2048, key->memory.begin() + 2048 + 1024});
+    const KeyRun whole = cli("config ../dump.bin --from 2048 --header 08,5C,5C --lock 5");
+    const KeyRun part = cli("config ../part.bin --header 08,5C,5C --lock 5");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out, "");
+    EXPECT_EQ(whole.out, part.out);
+    EXPECT_EQ(cli("config ../dump.bin --from 8193 --header 08,5C,5C --lock 5").status, 2);
 }
 
 TEST_F(CliKey, DumpsAFullSizeRecord) {
