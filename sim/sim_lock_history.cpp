@@ -1,5 +1,7 @@
 #include "sim/sim_lock_history.h"
 
+#include "sim/sim_lock.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -157,6 +159,12 @@ bool write_history_key(std::span<const std::uint8_t> lock_memory, std::uint32_t 
             memory[base] = 0;
     write_bank(lock_memory, lock, memory.data() + chosen);
     return true;
+}
+
+// A 2 KiB key always gets the lock's bank; an 8 KiB key gets the form the lock is set to write.
+void SimLock::write_history_key(SimKey& key) {
+    const HistForm form = key.family() == 0x0C ? history_form : HistForm::bank;
+    sim::write_history_key(memory, number, key, form);
 }
 
 }  // namespace warden::sim
