@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     warden::MainWindow window;
     if (simulation) warden::Simulation::mark(window);
     window.show();
-    if (window.start_up() != warden::MainWindow::StartUp::ready) return 1;
+    const warden::MainWindow::StartUp started = window.start_up();
+    if (started != warden::MainWindow::StartUp::ready)
+        return warden::MainWindow::exit_status(started);
     std::unique_ptr<warden::Simulation> simulated;
     if (simulation && !(simulated = warden::Simulation::start(window))) return 1;
     return app.exec();
