@@ -6,7 +6,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -234,14 +233,14 @@ SimFile read_installation(std::string_view text, SimInstallation& into) {
 }
 
 SimLoad load_installation(SimInstallation& into) {
-    const std::string name = existing_spelling(sim_file_name);
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return {exists(name) ? SimFile::unreadable : SimFile::absent, {}};
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return {SimFile::unreadable, {}};
+    const DataFile file = read_data_file(sim_file_name);
+    if (file.status == DataFile::Status::absent) return {SimFile::absent, {}};
+    if (file.status == DataFile::Status::unreadable) return {SimFile::unreadable, {}};
 
-    const SimFile status = read_installation(text.str(), into);
+    const std::string name = existing_spelling(sim_file_name);
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),
+                                file.bytes.size());
+    const SimFile status = read_installation(text, into);
     if (status != SimFile::damaged) return {status, {}};
     std::string aside = name + ".endommage";
     for (int n = 2; exists(aside); ++n)
