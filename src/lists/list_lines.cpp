@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/key_names.h"
 #include "base/parm_ram.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
-#include "present/key_names.h"
 #include "present/record_lines.h"
 
 namespace warden {
