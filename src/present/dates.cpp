@@ -1,7 +1,6 @@
 #include "present/dates.h"
 
 #include "base/bytes.h"
-#include "base/parm_ram.h"
 #include "base/text_columns.h"
 #include "db/database.h"
 #include "db/records.h"
@@ -9,17 +8,12 @@
 namespace warden {
 
 date_time date_h;
-date_time date_c;
 date_time date_o;
 
 namespace {
 
 // January to December; 29 February comes from the every-fourth-year rule alone.
 constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-bool time_lost() {
-    return parm_ram[1] != 0;
-}
 
 bool leap(std::int32_t year) {
     return year % 4 == 0;
@@ -111,17 +105,17 @@ bool day_in_month(std::uint32_t day, std::uint32_t month, std::int32_t year) {
 }  // namespace
 
 void reset_dates() {
-    date_h = date_c = date_o = date_time{};
+    date_h = date_o = date_time{};
     install_clock(nullptr);
 }
 
-void date(std::string& text, std::uint16_t minutes) {
-    if (time_lost()) {
+void date(std::string& text, std::uint16_t minutes, date_time& running, bool time_lost) {
+    if (time_lost) {
         text += unknown_date;
         return;
     }
-    step_back(date_c, minutes);
-    append_date(text, date_c);
+    step_back(running, minutes);
+    append_date(text, running);
 }
 
 int verif_date(std::string& text) {

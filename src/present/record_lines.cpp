@@ -4,7 +4,6 @@
 
 #include "base/bytes.h"
 #include "base/key_names.h"
-#include "base/parm_ram.h"
 #include "base/text_columns.h"
 #include "db/records.h"
 #include "present/dates.h"
@@ -71,8 +70,8 @@ void append_serial(std::string& text, const std::uint8_t* serial) {
 
 }  // namespace
 
-int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
-                    std::uint16_t flags) {
+int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, std::uint16_t flags,
+                    std::uint16_t current) {
     if (stops) stops[0] = 0;
     if (lock >= nb_ser()) return 0;
     const std::uint8_t* r = ser(lock);
@@ -83,7 +82,7 @@ int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
         append_field_right(text, r + ser_rec::appellation, ser_rec::appellation_width);
     set_stop(stops, next++, text);
     if (flags & ser_marker) {
-        text += lock_marker(link_between(current_record(), lock));
+        text += lock_marker(link_between(current, lock));
         set_stop(stops, next++, text);
     }
     if (flags & ser_number) print_type_ser(text, value);
@@ -114,12 +113,13 @@ int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
     return 1;
 }
 
-int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags) {
+int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags,
+                std::uint16_t current) {
     if (stops) stops[0] = 0;
     if (person >= nb_affec()) return 0;
     if (flags == 0) {
         std::uint8_t entry[affec_entry_size] = {};
-        const int found = affec_entry(person, current_record(), entry);
+        const int found = affec_entry(person, current, entry);
         text.assign(entry, entry + affec_entry_size);
         return found;
     }
@@ -130,7 +130,7 @@ int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, st
     text += ' ';
     set_stop(stops, next++, text);
     if (flags & affec_marker) {
-        text += person_marker(link_between(person, current_record()));
+        text += person_marker(link_between(person, current));
         set_stop(stops, next++, text);
     }
     if (flags & affec_matricule) {
