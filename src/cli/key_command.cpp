@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/cp1252.h"
+#include "base/key_names.h"
 #include "cli/database_read.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
 #include "keylink/termios_port.h"
-#include "present/key_names.h"
 #include "transfer/history_key.h"
 #include "transfer/key_info.h"
 
