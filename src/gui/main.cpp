@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     warden::QtOperator seam;
     warden::MainWindow window;
     window.show();
-    if (window.start_up() != warden::MainWindow::StartUp::ready) return 1;
+    const warden::MainWindow::StartUp started = window.start_up();
+    if (started != warden::MainWindow::StartUp::ready)
+        return warden::MainWindow::exit_status(started);
     return app.exec();
 }
