@@ -22,7 +22,7 @@ done
 # --help and --version come before any window: with no display to reach, Qt would abort.
 no_display() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@"; }
 [ "$(no_display "$prefix/bin/warden" --version)" = "warden $version" ] || fail "warden --version"
-no_display "$prefix/bin/warden" --help | head -n 1 | grep -qx 'Usage : warden \[--help | --version\]' ||
+no_display "$prefix/bin/warden" --help | head -n 1 | grep -qx 'Usage : warden \[--simulation | --help | --version\]' ||
     fail "warden --help"
 "$prefix/bin/warden-cli" --help | head -n 1 | grep -q '^Usage : warden-cli ' || fail "warden-cli --help"
 
