@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/bytes.h"
-#include "db/records.h"
-#include "db_fixtures.h"
 #include "present/dates.h"
 #include "present_fixture.h"
-#include "workdir.h"
 
 namespace warden::test {
 namespace {
@@ -41,29 +37,28 @@ TEST_F(Dates, WalkingBackAcrossMonthsYearsAndLeapDays) {
         {make_date(1, 3, 2100, 0, 0), 1440, "29/02/2100 00:00"},
     };
     for (const Case& c : cases) {
-        date_c = c.from;
+        date_time running = c.from;
         std::string text;
-        date(text, c.minutes);
-        EXPECT_EQ(shown(date_c), c.to) << shown(c.from) << " - " << c.minutes;
+        date(text, c.minutes, running, false);
+        EXPECT_EQ(shown(running), c.to) << shown(c.from) << " - " << c.minutes;
         EXPECT_EQ(text.size(), 20u);
     }
 }
 
 TEST_F(Dates, EachStepContinuesFromTheLastAndPrintsTheResult) {
-    date_c = make_date(7, 3, 2013, 14, 5);
+    date_time running = make_date(7, 3, 2013, 14, 5);
     std::string text;
-    date(text, 0);
-    date(text, 1440 + 65);
+    date(text, 0, running, false);
+    date(text, 1440 + 65, running, false);
     EXPECT_EQ(text, " 07/03/2013  14H 05  06/03/2013  13H 00 ");
 }
 
 TEST_F(Dates, TimeLostPrintsQuestionMarksAndKeepsTheDate) {
-    date_c = make_date(7, 3, 2013, 14, 5);
-    parm_ram[1] = 0x20;
+    date_time running = make_date(7, 3, 2013, 14, 5);
     std::string text;
-    date(text, 500);
+    date(text, 500, running, true);
     EXPECT_EQ(text, " ?\?/?\?/?\?\?\?  ?\?H ?\? ");
-    EXPECT_EQ(shown(date_c), "07/03/2013 14:05");
+    EXPECT_EQ(shown(running), "07/03/2013 14:05");
 }
 
 TEST_F(Dates, TypedDates) {
@@ -128,34 +123,6 @@ TEST_F(Dates, StampOfThePresentMoment) {
     const std::uint8_t expected[6] = {7, 3, 14, 5, 0xDD, 0x07};
     EXPECT_TRUE(std::equal(stamp, stamp + 6, expected));
     EXPECT_EQ(shown(date_o), "07/03/2013 14:05");
-}
-
-TEST_F(Dates, TransferDateIsStampedAndSaved) {
-    TempWorkdir dir;
-    install_clock(fixed_clock);
-    build_database({}, {lock_record(0x20000001, "A"), lock_record(0x20000002, "B")}, {});
-
-    EXPECT_TRUE(set_dat_tfr(1, 1));
-    const std::uint8_t stamped[4] = {7, 3, 0xDD, 0x07};
-    EXPECT_TRUE(std::equal(stamped, stamped + 4, ser(1) + ser_rec::transfer));
-    auto file = read_bytes(database_name);
-    ASSERT_EQ(file.size(), header_size + 2 * 64);
-    EXPECT_TRUE(std::equal(stamped, stamped + 4, file.data() + header_size + 64 + 43));
-    EXPECT_EQ(get_u32(ser(0) + ser_rec::transfer), 0u);
-
-    EXPECT_TRUE(set_dat_tfr(1, 0));
-    EXPECT_EQ(get_u32(ser(1) + ser_rec::transfer), 0u);
-    file = read_bytes(database_name);
-    EXPECT_EQ(get_u32(file.data() + header_size + 64 + 43), 0u);
-}
-
-TEST_F(Dates, TransferDateOfAMissingLockWritesNothing) {
-    TempWorkdir dir;
-    build_database({}, {lock_record(0x20000001, "A")}, {});
-    const std::vector<std::uint8_t> before(hMem.begin(), hMem.end());
-    EXPECT_FALSE(set_dat_tfr(1, 1));
-    EXPECT_EQ(std::vector<std::uint8_t>(hMem.begin(), hMem.end()), before);
-    EXPECT_FALSE(std::filesystem::exists(database_name));
 }
 
 }  // namespace

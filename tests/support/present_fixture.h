@@ -11,6 +11,7 @@
 #include "db/database.h"
 #include "fixed_clock.h"
 #include "keylink/key_memory.h"
+#include "present/dates.h"
 #include "present/hist_lines.h"
 #include "present/readback.h"
 #include "scripted_operator.h"
@@ -26,7 +27,6 @@ protected:
         reset_database();
         reset_dates();
         reset_readback();
-        reset_hist_decoding();
         std::memset(parm_ram, 0, sizeof parm_ram);
         std::memset(ram, 0, sizeof ram);
         nbr_ser = 0;
