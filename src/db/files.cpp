@@ -26,9 +26,11 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// Makes the rename itself durable.
-void sync_directory() {
-    const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes the rename of that file durable, in the folder that holds it.
+void sync_directory(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);
@@ -65,20 +67,25 @@ DataFile read_data_file(std::string_view name) {
 
 bool write_file_atomically(std::string_view name,
                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
+    return write_file_whole(name, pieces) == file_write::done;
+}
+
+file_write write_file_whole(std::string_view name,
+                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
     const std::string target = existing_spelling(name);
     const std::string temp = target + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return file_write::not_created;
     bool written = true;
     for (const auto& piece : pieces)
         written = written && write_all(fd, piece.data(), piece.size());
     written = written && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) {
         std::remove(temp.c_str());
-        return false;
+        return file_write::not_written;
     }
-    sync_directory();
-    return true;
+    sync_directory(target);
+    return file_write::done;
 }
 
 }  // namespace warden

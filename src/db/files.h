@@ -33,4 +33,10 @@ DataFile read_data_file(std::string_view name);
 bool write_file_atomically(std::string_view name,
                            std::initializer_list<std::span<const std::uint8_t>> pieces);
 
+// The same write, saying which step failed: the new file could not be created, or not be
+// written whole and put in place.
+enum class file_write { done, not_created, not_written };
+file_write write_file_whole(std::string_view name,
+                            std::initializer_list<std::span<const std::uint8_t>> pieces);
+
 }  // namespace warden

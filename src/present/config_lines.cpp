@@ -154,4 +154,14 @@ int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair,
     return 1;
 }
 
+std::vector<readback_line> config_lines(std::span<const std::uint8_t> image,
+                                        const readback_context& rb) {
+    std::vector<readback_line> lines;
+    readback_line line;
+    for (std::uint16_t n = 0;
+         n < most_config_pairs && print_config(line.text, line.stops.data(), n, image, rb); ++n)
+        lines.push_back(line);
+    return lines;
+}
+
 }  // namespace warden

@@ -171,4 +171,17 @@ int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n,
     return 1;
 }
 
+std::vector<readback_line> event_lines(std::span<const std::uint8_t> image,
+                                       const readback_context& rb) {
+    std::vector<readback_line> lines;
+    hist_decoding state;
+    readback_line line;
+    if (history_needs_warning(rb) &&
+        print_hist(line.text, line.stops.data(), hist_warning, image, rb, state))
+        lines.push_back(line);
+    for (std::uint16_t n = 0; print_hist(line.text, line.stops.data(), n, image, rb, state); ++n)
+        lines.push_back(line);
+    return lines;
+}
+
 }  // namespace warden

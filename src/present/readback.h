@@ -3,8 +3,10 @@
 // collected, and the layouts these select in the image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "present/dates.h"
 
@@ -58,5 +60,11 @@ ring_layout ring_layout_of(const readback_context& rb);
 
 // True when the event list of such a history begins with the warning line.
 bool history_needs_warning(const readback_context& rb);
+
+// One line decoded from an image, with its column stops 0 to 5.
+struct readback_line {
+    std::string text;
+    std::array<std::uint8_t, 6> stops{};
+};
 
 }  // namespace warden
