@@ -26,12 +26,12 @@ constexpr std::uint32_t lost_time_locks = 10;
 // event or its record would not lie whole inside the ring and the image.
 std::int32_t event_offset(std::span<const std::uint8_t> image, const ring_layout& ring,
                           std::int32_t k) {
-    if (k > ring.slots || image.size() < first_slot) return -1;
+    if (k > ring.slot_count || image.size() < first_slot) return -1;
     const bool wrapped = (image[0] & 0x80) != 0;
     const std::int32_t written = ((image[0] & 0x7F) << 8 | image[1]) - ring.base;
     std::int32_t e = written - event_size * k;
-    if (e < first_slot && wrapped) e += event_size * ring.slots;
-    if (e < first_slot || e + event_size > first_slot + event_size * ring.slots) return -1;
+    if (e < first_slot && wrapped) e += event_size * ring.slot_count;
+    if (e < first_slot || e + event_size > first_slot + event_size * ring.slot_count) return -1;
     if (static_cast<std::size_t>(e + event_size) > image.size()) return -1;
     return e;
 }

@@ -37,7 +37,7 @@ readback_context current_readback();
 // Where a configuration keeps its slots: S slots, the serial planes after byte D, the slot map
 // at byte M with 2 or 1 bits per slot.
 struct config_layout {
-    std::size_t slots;
+    std::size_t slot_count;
     std::size_t identities;
     std::size_t slot_map;
     unsigned bits_per_slot;
@@ -50,10 +50,10 @@ config_layout config_layout_of(const readback_context& rb);
 std::size_t config_image_size(const config_layout& l);
 
 // The event ring of a history: addresses in the lock's memory minus `base` are offsets in the
-// image; the ring has `slots` records of 9 bytes from offset 2.
+// image; the ring has `slot_count` records of 9 bytes from offset 2.
 struct ring_layout {
     std::int32_t base;
-    std::int32_t slots;
+    std::int32_t slot_count;
 };
 
 ring_layout ring_layout_of(const readback_context& rb);
