@@ -1,7 +1,6 @@
 #include "gui/hist_file_dialog.h"
 
 #include <QFile>
-#include <QFileDialog>
 
 #include "base/operator.h"
 #include "gui/qt_operator.h"
@@ -13,21 +12,14 @@ namespace {
 
 constexpr const char* warning = "WARNING";
 
-// The file the operator chose, empty when the dialog was cancelled.
-std::string choose_file(QWidget* owner, int direction) {
-    const bool saving = direction == hist_save;
-    QFileDialog dialog(owner,
-                       saving ? QStringLiteral("Enregistrer Fichier Hisitorique")
-                              : QStringLiteral("Lecture Fichier Hisitorique"),
-                       QString(), QStringLiteral("Fichiers Hist (*.hst)"));
-    dialog.setObjectName(QStringLiteral("hist_file_dialog"));
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The name saved is the chosen one with ".hst": the dialog could only ask about another.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+// The file the operator chose in the dialog, empty when it was cancelled.
+std::string choose_in_dialog(QWidget* owner, int direction) {
+    const auto dialog = hist_file_dialog(owner, direction);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return QFile::encodeName(dialog->selectedFiles().front()).toStdString();
 }
+
+HistFileChooser chooser = choose_in_dialog;
 
 void warn(QWidget* owner, std::string_view text) {
     operator_seam().message_box(owner_of(owner), text, warning);
@@ -35,8 +27,27 @@ void warn(QWidget* owner, std::string_view text) {
 
 }  // namespace
 
+std::unique_ptr<QFileDialog> hist_file_dialog(QWidget* owner, int direction) {
+    const bool saving = direction == hist_save;
+    auto dialog =
+        std::make_unique<QFileDialog>(owner,
+                                      saving ? QStringLiteral("Enregistrer Fichier Hisitorique")
+                                             : QStringLiteral("Lecture Fichier Hisitorique"),
+                                      QString(), QStringLiteral("Fichiers Hist (*.hst)"));
+    dialog->setObjectName(QStringLiteral("hist_file_dialog"));
+    dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The name saved is the chosen one with ".hst": the dialog could only ask about another.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+void install_hist_file_chooser(HistFileChooser replacement) {
+    chooser = replacement ? std::move(replacement) : HistFileChooser(choose_in_dialog);
+}
+
 int CMUFileOpen(QWidget* owner, int direction, hist_file& history) {
-    const std::string chosen = choose_file(owner, direction);
+    const std::string chosen = chooser(owner, direction);
     if (chosen.empty()) return -1;
     if (direction == hist_save) {
         switch (write_hist_file(hst_name(chosen), history)) {

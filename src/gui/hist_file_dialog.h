@@ -1,7 +1,10 @@
 // The history files of the events and archive windows, chosen through the file dialogs.
 #pragma once
 
-#include <QWidget>
+#include <QFileDialog>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "present/hist_file.h"
 
@@ -15,5 +18,14 @@ inline constexpr int hist_save = 1;
 // `history`. 0 on success; -1 when the dialog was cancelled, or when the file could not be
 // written or read, the operator having been told why.
 int CMUFileOpen(QWidget* owner, int direction, hist_file& history);
+
+// The file dialog of that direction: its title, the filter "Fichiers Hist (*.hst)", and a
+// name to save or an existing file to open.
+std::unique_ptr<QFileDialog> hist_file_dialog(QWidget* owner, int direction);
+
+// How the file is chosen: the file dialog, or what a test puts in its place (an empty name for
+// a cancelled dialog). An empty function puts the file dialog back.
+using HistFileChooser = std::function<std::string(QWidget* owner, int direction)>;
+void install_hist_file_chooser(HistFileChooser chooser);
 
 }  // namespace warden

@@ -9,6 +9,7 @@
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "fixed_clock.h"
+#include "gui/hist_file_dialog.h"
 #include "gui/list_dialog.h"
 #include "gui/list_view.h"
 #include "gui/qt_text.h"
@@ -191,15 +192,10 @@ private slots:
             parm_ram[0] = static_cast<std::uint8_t>(mode);
             set_current_record(0);
             const auto escape = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
-            if (mode == 9) {
-                on_next_modal([escape](QWidget* w) {
-                    on_next_modal(escape);
-                    QVERIFY(choose_file(w, QStringLiteral("archive.hst")));
-                });
-            } else {
-                on_next_modal(escape);
-            }
+            install_hist_file_chooser([](QWidget*, int) { return std::string("archive.hst"); });
+            on_next_modal(escape);
             QCOMPARE(List(nullptr, templates[mode]), -1);
+            install_hist_file_chooser(nullptr);
             QVERIFY(!hWndList);
         }
     }

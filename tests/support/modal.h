@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -58,15 +57,6 @@ inline QAbstractButton* button(QWidget* dialog, int id) {
 
 inline void click(QWidget* dialog, int id) {
     if (QAbstractButton* b = button(dialog, id)) b->click();
-}
-
-// Chooses that file in a file dialog as the operator does, and confirms it.
-inline bool choose_file(QWidget* dialog, const QString& name) {
-    auto* files = qobject_cast<QFileDialog*>(dialog);
-    if (!files) return false;
-    files->selectFile(name);
-    static_cast<QDialog*>(files)->accept();
-    return true;
 }
 
 inline void type(QWidget* dialog, int id, const QString& text) {
