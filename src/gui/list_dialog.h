@@ -12,6 +12,7 @@
 #include "lists/list_modes.h"
 #include "lists/list_print.h"
 #include "present/readback.h"
+#include "transfer/program_lock.h"
 
 class QListWidget;
 
@@ -66,6 +67,9 @@ private:
     void identify_key();
     void print();
     void save_events();
+    // Modes 4, 5 and 10: the authorization of the selected row, and programming the lock.
+    void modify_authorization();
+    void program(ProgramPath path);
 
     int mode_;
     const ListMode* list_mode_;

@@ -9,7 +9,7 @@
 #include "present/config_lines.h"
 #include "present/hist_lines.h"
 #include "present/record_lines.h"
-#include "present/text_columns.h"
+#include "base/text_columns.h"
 
 namespace warden {
 

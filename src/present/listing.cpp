@@ -1,6 +1,6 @@
 #include "present/listing.h"
 
-#include "present/text_columns.h"
+#include "base/text_columns.h"
 
 namespace warden {
 
