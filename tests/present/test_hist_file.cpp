@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,15 @@ namespace fs = std::filesystem;
 std::string file_text(const fs::path& file) {
     const auto bytes = read_bytes(file);
     return {bytes.begin(), bytes.end()};
+}
+
+// The names in the working directory.
+std::vector<std::string> files_here() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void write_text(const fs::path& file, const std::string& text) {
@@ -54,7 +64,7 @@ TEST(HistFile, SavedAsMarkCaptionAndLinesEndedByCrLf) {
     ASSERT_EQ(read_hist_file("releve.hst", read), hist_read::done);
     EXPECT_EQ(read.caption, sample.caption);
     EXPECT_EQ(read.lines, sample.lines);
-    EXPECT_FALSE(fs::exists("releve.hst.new"));
+    EXPECT_EQ(files_here(), std::vector<std::string>{"releve.hst"});
 }
 
 TEST(HistFile, TheCaptionIsCutAt127Characters) {
@@ -112,7 +122,7 @@ TEST(HistFile, AWriteThatFailsLeavesThePreviousFileWhole) {
 
     EXPECT_EQ(written, hist_write::not_written);
     EXPECT_EQ(file_text("releve.hst"), "1437209140 ancien\r\n");
-    EXPECT_FALSE(fs::exists("releve.hst.new"));
+    EXPECT_EQ(files_here(), std::vector<std::string>{"releve.hst"});
 }
 
 }  // namespace
