@@ -43,7 +43,7 @@ std::size_t gen_ram_config(std::span<std::uint8_t> image, std::uint16_t lock) {
         image[number + k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
 
     const std::vector<std::uint16_t> authorized = habil_ser(lock);
-    const std::size_t placed = std::min(authorized.size(), persons);
+    const std::size_t placed = std::min(authorized.size(), carried_persons);
     std::uint8_t entry[affec_entry_size];
     for (std::size_t n = 0; n < placed; ++n) {
         affec_entry(authorized[n], lock, entry);
@@ -62,7 +62,7 @@ std::uint8_t image_checksum(std::span<const std::uint8_t> image) {
 
 int verif_image(Owner owner, std::uint16_t lock) {
     const std::size_t authorized = habil_ser(lock).size();
-    if (authorized <= lock_image::persons) return 1;
+    if (authorized <= lock_image::carried_persons) return 1;
     std::string text = " Programmation refusée : ";
     append_decimal(text, static_cast<std::uint32_t>(authorized), 1);
     text += " personnes habilitées sur cette serrure \r\n une serrure en reçoit 320 au plus ";

@@ -27,8 +27,8 @@ inline constexpr std::size_t type_map = 164;
 inline constexpr std::size_t planes = 328;
 inline constexpr std::size_t plane_size = 644;
 inline constexpr std::size_t checksum = 4188;
-inline constexpr std::size_t slots = 640;  // carried by the transfers
-inline constexpr std::size_t persons = slots / 2;
+inline constexpr std::size_t carried_slots = 640;  // what the transfers carry
+inline constexpr std::size_t carried_persons = carried_slots / 2;
 }  // namespace lock_image
 
 // Builds in `image` (at least lock_image::cleared bytes) the image of lock `lock` from the
