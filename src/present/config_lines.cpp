@@ -124,7 +124,7 @@ int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair, int
     if (!held_a) {
         text.assign(18, ' ');
     } else {
-        text = " ";
+        text.assign(1, ' ');
         append_left(text,
                     held_b ? field_text(affec(static_cast<std::size_t>(person_a)) + affec_rec::name,
                                         affec_rec::name_width)

@@ -254,10 +254,11 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         ASSERT_TRUE(set_file(database_name));
         const auto saved = read_bytes("warden2.gst");
         ASSERT_EQ(saved.size(), header_size + used_length());
-        if (lg_file.lg_affec)
+        if (lg_file.lg_affec) {
             EXPECT_TRUE(std::equal(saved.begin() + header_size,
                                    saved.begin() + header_size + lg_file.lg_affec,
                                    file.begin() + header_size));
+        }
         reset_database();
     }
 }
