@@ -13,7 +13,6 @@
 #include "gui/list_fonts.h"
 #include "gui/list_view.h"
 #include "gui/lock_dialog.h"
-#include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
 #include "lists/directory.h"
@@ -28,7 +27,9 @@ constexpr int list_height = 480;
 }  // namespace
 
 ListDialog::ListDialog(QWidget* owner, int templ)
-    : QDialog(owner), mode_(static_cast<std::int8_t>(parm_ram[0])), list_mode_(list_mode(mode_)) {
+    : CentredDialog(owner),
+      mode_(static_cast<std::int8_t>(parm_ram[0])),
+      list_mode_(list_mode(mode_)) {
     setObjectName(QStringLiteral("dlg_%1").arg(templ));
     auto* layout = new QVBoxLayout(this);
     const ListTemplate* t = list_template(templ);
@@ -95,11 +96,6 @@ void ListDialog::fill() {
     PINFO row;
     for (std::size_t i = 0; i < count; ++i)
         if (build_row(*list_mode_, static_cast<std::uint16_t>(i), row)) AddProcessItem(list_, row);
-}
-
-void ListDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (hWndMain) centr_win(hWndMain, this);
 }
 
 void ListDialog::reject() {

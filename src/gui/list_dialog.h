@@ -3,9 +3,9 @@
 // each button and double click does; the template gives the buttons.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 
+#include "gui/centred_dialog.h"
 #include "lists/list_modes.h"
 
 class QListWidget;
@@ -14,7 +14,7 @@ namespace warden {
 
 class ListView;
 
-class ListDialog final : public QDialog {
+class ListDialog final : public CentredDialog {
     Q_OBJECT
 public:
     // Opens in the mode of parm_ram byte 0 on template `templ`.
@@ -25,9 +25,6 @@ public:
     void command(int id);
     // Escape and the window's close end the dialog as "&SORTIR".
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build_buttons(const ListTemplate& templ);
