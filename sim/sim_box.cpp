@@ -9,12 +9,18 @@ void SimBox::lines(bool, bool rts) {
     rts_ = rts;
 }
 
+void SimBox::idle(std::vector<RxChar>& out) {
+    if (state_ == State::lock && lock_ && !rts_) lock_->idle(out);
+}
+
 void SimBox::receive(std::uint8_t c, const LineFormat& format, std::vector<RxChar>& out) {
     // At another rate or frame the box's receiver sees only noise.
     if (std::abs(format.baud - 9600.0) > 9600 * 0.03 || format.data_bits != 8 || rts_) return;
     switch (state_) {
         case State::silent:
+            return;
         case State::lock:
+            if (lock_) lock_->receive(c, out);
             return;
         case State::attention:
             if (c != 0xA5) return;
@@ -26,8 +32,11 @@ void SimBox::receive(std::uint8_t c, const LineFormat& format, std::vector<RxCha
             if (c == 0xAA) {
                 out.push_back({static_cast<std::uint8_t>(bus_.reset() ? 0x03 : 0x00), false});
                 state_ = State::one_wire;
+            } else if (c == 0x55) {
+                state_ = State::lock;
+                if (lock_) lock_->connect();
             } else {
-                state_ = c == 0x55 ? State::lock : State::silent;
+                state_ = State::silent;
             }
             return;
         case State::one_wire:

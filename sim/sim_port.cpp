@@ -42,12 +42,23 @@ bool SimPort::write(std::span<const std::uint8_t> chars) {
             for (RxChar& a : answers_)
                 a.value ^= faults_.corrupt_mask;
         if (faults_.lose_answer_in > 0 && --faults_.lose_answer_in == 0) answers_.clear();
-        if (!faults_.mute) pending_.insert(pending_.end(), answers_.begin(), answers_.end());
+        if (!faults_.mute) answer(answers_);
     }
     return true;
 }
 
+void SimPort::answer(const std::vector<RxChar>& chars) {
+    if (device_ && device_->answers_take_line_time())
+        clock_.now_us += static_cast<double>(chars.size()) * format_.char_us();
+    pending_.insert(pending_.end(), chars.begin(), chars.end());
+}
+
 std::size_t SimPort::read(std::span<RxChar> out, std::uint64_t timeout_us) {
+    if (pending_.size() < out.size() && device_ && !faults_.mute) {
+        answers_.clear();
+        device_->idle(answers_);
+        answer(answers_);
+    }
     const std::size_t n = std::min(out.size(), pending_.size());
     std::copy_n(pending_.begin(), n, out.begin());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));

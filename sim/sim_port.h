@@ -25,6 +25,11 @@ public:
     virtual void receive(std::uint8_t c, const LineFormat& format, std::vector<RxChar>& out) = 0;
     // The modem lines after the program changed one of them.
     virtual void lines(bool /*dtr*/, bool /*rts*/) {}
+    // What the device says unasked, once the program listens and nothing else is pending.
+    virtual void idle(std::vector<RxChar>& /*out*/) {}
+    // True when each answer is a character of its own on the line, sent after the character
+    // received (the box); false when it is that character's echo (the reader).
+    virtual bool answers_take_line_time() const { return false; }
 };
 
 struct PortFaults {
@@ -63,6 +68,9 @@ public:
     bool dtr() const { return dtr_; }
 
 private:
+    // Characters from the device: queued for reading, after their line time when they have one.
+    void answer(const std::vector<RxChar>& chars);
+
     SimClock& clock_;
     SimDevice* device_;  // nullptr: nothing plugged in
     PortFaults& faults_;
