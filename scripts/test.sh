@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer in a second build directory. Both builds treat
+# AddressSanitizer and UndefinedBehaviorSanitizer in a second build directory, then each fuzzer
+# for a few seconds from its seeds (clang, the same sanitizers) in a third. The first two treat
 # any compiler warning as an error.
 set -euo pipefail
 
@@ -12,14 +13,14 @@ jobs=$(nproc)
 run_suite() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja -DWARDEN_WERROR=ON "$@"
+    cmake -S "$root" -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARDEN_WERROR=ON
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
-run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DWARDEN_SANITIZE=ON -DWARDEN_BENCH=OFF
+source "$root/scripts/sanitizers.sh"
+run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DWARDEN_SANITIZE=ON -DWARDEN_BENCH=OFF \
+    -DWARDEN_WERROR=ON
+run_suite "$root/build-fuzz" "${fuzz_build_options[@]}"
