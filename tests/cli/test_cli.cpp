@@ -1,13 +1,16 @@
 // warden-cli run as the operator runs it, in a working directory of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "db/database.h"
+#include "db/database_parse.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "keylink/key_memory.h"
@@ -280,6 +283,49 @@ TEST_F(Cli, TheImageOfALockWithMoreThan320PersonsIsRefused) {
               "warden-cli:  Programmation refusée : 321 personnes habilitées sur cette serrure  "
               "\n une serrure en reçoit 320 au plus \n");  // the CR shows as a blank
     EXPECT_FALSE(fs::exists(dir.path() / "image.bin"));
+}
+
+// What is no database is refused with a message before reading, and the command ends at once;
+// so is a file whose records go past what a link can name, where indexes would wrap round.
+TEST_F(Cli, WhatIsNoDatabaseIsRefusedBeforeReading) {
+    const std::string name = (site() / database_name).string();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string err;
+    } cases[] = {
+        {"a directory", [&] { fs::create_directory(name); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", name); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"too large",
+         [&] {
+             write_bytes(name, file_bytes(magic_current, 0, 0, 0, 0, {}));
+             fs::resize_file(name, max_database_size + 1);
+         },
+         "warden-cli: warden2.gst : lecture impossible (plus grand que toute base de "
+         "données)\n"},
+        {"persons past a link's reach",
+         [&] {
+             const std::uint32_t persons = max_records + 1;
+             write_bytes(name, file_bytes(magic_current, persons * 64, 0, 0, 0,
+                                          std::vector<std::uint8_t>(persons * 64, 0x41)));
+         },
+         "warden-cli: warden2.gst est d'un format ancien, vide ou endommagé ; ouvrez-le d'abord "
+         "avec le programme warden\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(site()))
+            fs::remove_all(entry.path());
+        c.make();
+        const CliRun run = cli("persons");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST_F(Cli, HelpForEachCommand) {
