@@ -2,7 +2,9 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <numeric>
 
+#include "gui/column_order.h"
 #include "gui/qt_text.h"
 #include "res/string_table.h"
 
@@ -64,9 +66,20 @@ void ListModel::sort_by(int c) {
     moved.reserve(before.size());
     for (const QModelIndex& i : before)
         moved.push_back(rows_[i.row()].get());
-    std::stable_sort(rows_.begin(), rows_.end(), [c](const auto& a, const auto& b) {
-        return ListView_CompareProc(*a, *b, c) < 0;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rows_.size());
+    for (const auto& row : rows_)
+        keys.push_back(sort_key(cell_text(*row, c)));
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return keys[a].compare(keys[b]) < 0;
     });
+    std::vector<std::unique_ptr<PINFO>> sorted;
+    sorted.reserve(rows_.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
     // The selection follows its row to the row's new place.
     QModelIndexList after;
     after.reserve(before.size());

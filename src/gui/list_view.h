@@ -29,7 +29,8 @@ public:
     void replace_row(int position, const PINFO& row);
     void remove_row(int position);
     void renumber_after(std::int16_t deleted_pid);
-    // Ascending on column c, rows of equal cells keeping their order.
+    // Ascending on column c in the order of column_order.h, rows of equal cells keeping their
+    // order.
     void sort_by(int c);
 
 private:

@@ -52,8 +52,4 @@ std::string_view cell_text(const PINFO& row, int c) {
     return {s, static_cast<std::size_t>(static_cast<const char*>(nul) - s)};
 }
 
-int ListView_CompareProc(const PINFO& a, const PINFO& b, int c) {
-    return compare_nocase_1252(cell_text(a, c), cell_text(b, c));
-}
-
 }  // namespace warden

@@ -27,8 +27,4 @@ void trim_columns(PINFO& row, int nb_colonne);
 // The text of cell c of a trimmed row.
 std::string_view cell_text(const PINFO& row, int c);
 
-// Order of two rows on column c: the cell texts compared without regard to letter case (code
-// page 1252), numbers as text. Negative, 0 or positive.
-int ListView_CompareProc(const PINFO& a, const PINFO& b, int c);
-
 }  // namespace warden

@@ -300,10 +300,72 @@ private slots:
         QVERIFY(!std::filesystem::exists("warden2.evl"));
     }
 
+    // A header click sorts the names as a French operator reads them.
+    void theNameColumnSortsInFrenchOrder() {
+        // Stored in this order; sorted: accents beside their base letter, case not counted
+        // (equal texts keep their stored order), hyphens and apostrophes passed over, Œ as OE.
+        const char* stored[] = {"ZO\xC9",
+                                "\xC9MILE",
+                                "EMMA",
+                                "dupont",
+                                "OSCAR",
+                                "JEAN-PIERRE",
+                                "\xC7"
+                                "A",
+                                "EDOUARD",
+                                "DUPONT",
+                                "\x8C"
+                                "UVRE",
+                                "D'ARC",
+                                "CB",
+                                "JEANNOT",
+                                "CA",
+                                "DARC",
+                                "\xC9TIENNE",
+                                "OEUF",
+                                "Durand",
+                                "ETIENNE",
+                                "ANDR\xC9"};
+        const QStringList sorted = {"ANDRÉ",       "CA",     "ÇA",      "CB",      "D'ARC",
+                                    "DARC",        "dupont", "DUPONT",  "Durand",  "EDOUARD",
+                                    "ÉMILE",       "EMMA",   "ETIENNE", "ÉTIENNE", "JEANNOT",
+                                    "JEAN-PIERRE", "OEUF",   "ŒUVRE",   "OSCAR",   "ZOÉ"};
+        std::vector<std::vector<std::uint8_t>> persons;
+        for (const char* name : stored)
+            persons.push_back(person_record(name, 0x10));
+        build_database(persons, {}, {});
+        parm_ram[0] = mode_persons;
+        ListDialog dialog(nullptr, 11);
+        hWndList->header()->sectionClicked(0);
+        QStringList shown;
+        for (int p = 0; p < hWndList->model()->rowCount(); ++p)
+            shown << cell(p, 0);
+        QCOMPARE(shown, sorted);
+    }
+
+    // Numbers still sort as text.
+    void aNumberColumnSortsAsText() {
+        const char* matricules[] = {"9", "100", "10", "2"};
+        std::vector<std::vector<std::uint8_t>> persons;
+        for (const char* m : matricules) {
+            persons.push_back(person_record("X", 0x10));
+            put_field_text(persons.back().data() + affec_rec::matricule, affec_rec::matricule_width,
+                           m);
+        }
+        build_database(persons, {}, {});
+        parm_ram[0] = mode_persons;
+        ListDialog dialog(nullptr, 11);
+        hWndList->header()->sectionClicked(1);
+        QStringList shown;
+        for (int p = 0; p < hWndList->model()->rowCount(); ++p)
+            shown << cell(p, 1);
+        QCOMPARE(shown, QStringList({"10", "100", "2", "9"}));
+    }
+
     void deletingAPersonLogsItAndRemovesItsAuthorizations() {
         parm_ram[0] = 2;
         ListDialog dialog(nullptr, 11);
-        hWndList->header()->sectionClicked(0);  // BERNARD, DUPONT, MARTIN, ÉLODIE
+        hWndList->header()->sectionClicked(0);  // BERNARD, DUPONT, ÉLODIE, MARTIN
         select_row(find_row("DUPONT"));
         std::string expected;
         print_affec(expected, nullptr, 1, 0x8019, 1);

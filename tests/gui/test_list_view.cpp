@@ -71,9 +71,9 @@ private slots:
         list->header()->sectionClicked(0);
         QCOMPARE(cell(list, 0, 0), QString("BERNARD"));
         QCOMPARE(cell(list, 1, 0), QString("dupont"));
-        QCOMPARE(cell(list, 2, 0), QString("MARTIN"));
-        QCOMPARE(cell(list, 3, 0), QString::fromUtf8("ÉLODIE"));  // 0xC9 after the letters
-        const int pids[] = {3, 1, 0, 2};
+        QCOMPARE(cell(list, 2, 0), QString::fromUtf8("ÉLODIE"));  // among the E's
+        QCOMPARE(cell(list, 3, 0), QString("MARTIN"));
+        const int pids[] = {3, 1, 2, 0};
         for (int p = 0; p < 4; ++p)
             QCOMPARE(ListView_Pid(list, p), pids[p]);
         QCOMPARE(ListView_Pid(list, 4), -1);
@@ -106,16 +106,16 @@ private slots:
 
     void modifyReplacesTheSelectedRowOnly() {
         list->header()->sectionClicked(0);
-        select_position(list, 2);  // MARTIN, pid 0
+        select_position(list, 3);  // MARTIN, pid 0
         QVERIFY(ModifiItem(list, person("MARTINEZ", "11", 0)));
-        QCOMPARE(cell(list, 2, 0), QString("MARTINEZ"));
-        QCOMPARE(cell(list, 2, 1), QString("11"));
-        QCOMPARE(ListView_Pid(list, 2), 0);
+        QCOMPARE(cell(list, 3, 0), QString("MARTINEZ"));
+        QCOMPARE(cell(list, 3, 1), QString("11"));
+        QCOMPARE(ListView_Pid(list, 3), 0);
         QCOMPARE(cell(list, 1, 0), QString("dupont"));
     }
 
     void deletingARecordRenumbersTheRowsAbove() {
-        list->header()->sectionClicked(0);  // BERNARD 3, dupont 1, MARTIN 0, ÉLODIE 2
+        list->header()->sectionClicked(0);  // BERNARD 3, dupont 1, ÉLODIE 2, MARTIN 0
         int position = -1;
         select_position(list, 1);
         QCOMPARE(ListView_GetSelectedPid(list, &position), 1);
@@ -124,9 +124,9 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(cell(list, 0, 0), QString("BERNARD"));
         QCOMPARE(ListView_Pid(list, 0), 2);
-        QCOMPARE(ListView_Pid(list, 1), 0);
-        QCOMPARE(ListView_Pid(list, 2), 1);
-        QCOMPARE(cell(list, 2, 0), QString::fromUtf8("ÉLODIE"));
+        QCOMPARE(ListView_Pid(list, 1), 1);
+        QCOMPARE(ListView_Pid(list, 2), 0);
+        QCOMPARE(cell(list, 1, 0), QString::fromUtf8("ÉLODIE"));
     }
 
     void aRowGoesToThePositionOfItsPid() {

@@ -50,28 +50,6 @@ TEST(RowTrimming, ARowWithoutItsEndStopIsNeverWrittenBeforeItsText) {
     EXPECT_EQ(cell_text(row, 0), " ONLY ");
 }
 
-TEST(RowSort, ComparesCellsAsTextWithoutLetterCase) {
-    struct Case {
-        std::string a, b;
-        int sign;
-    };
-    const Case cases[] = {
-        {"10", "9", -1},                                          // numbers compare as text
-        {"dupont", "DUPONT", 0},                                  // letter case does not count
-        {std::string("\xE9t\xE9"), std::string("\xC9T\xC9"), 0},  // nor for accented letters
-        {"ABC", "ABD", -1},
-        {"AB", "ABC", -1},
-    };
-    for (const Case& c : cases) {
-        PINFO a = make_row({" x ", " " + c.a + " "});
-        PINFO b = make_row({" y ", " " + c.b + " "});
-        trim_columns(a, 2);
-        trim_columns(b, 2);
-        const int r = ListView_CompareProc(a, b, 1);
-        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
-    }
-}
-
 TEST(ColumnTables, TitlesAndWidthsOfEveryTable) {
     EXPECT_EQ(acdSerrure.size(), 7u);
     EXPECT_EQ(acdclef.size(), 7u);
