@@ -198,21 +198,25 @@ DataFile read_data_file(std::string_view name, std::size_t max_size) {
 }
 
 bool write_file_atomically(std::string_view name, Pieces pieces) {
+    return write_file_whole(name, pieces) == file_write::done;
+}
+
+file_write write_file_whole(std::string_view name, Pieces pieces) {
     const std::optional<fs::path> target = final_target(existing_spelling(name));
-    if (!target) return false;
+    if (!target) return file_write::not_created;
     const std::string path = target->string();
     const std::string dir = directory_of(*target);
     struct stat old {};
     const bool replaces = ::stat(path.c_str(), &old) == 0;
     std::string fresh;
     const int fd = create_fresh(dir, target->filename().string(), replaces ? &old : nullptr, fresh);
-    if (fd < 0) return false;
+    if (fd < 0) return file_write::not_created;
     if (!fill(fd, pieces) ||
         sys(SaveCall::rename, [&] { return ::rename(fresh.c_str(), path.c_str()); }) != 0) {
         sys(SaveCall::unlink, [&] { return ::unlink(fresh.c_str()); });
-        return false;
+        return file_write::not_written;
     }
-    return sync_directory(dir);
+    return sync_directory(dir) ? file_write::done : file_write::not_written;
 }
 
 std::string write_new_copy(std::string_view stem, std::string_view extension, Pieces pieces) {

@@ -50,6 +50,11 @@ using Pieces = std::initializer_list<std::span<const std::uint8_t>>;
 // named file is then the old one or, after a failed flush of its directory, possibly the new one.
 bool write_file_atomically(std::string_view name, Pieces pieces);
 
+// The same write, saying which step failed: the new file could not be created, or it could not
+// be written whole and put in place.
+enum class file_write { done, not_created, not_written };
+file_write write_file_whole(std::string_view name, Pieces pieces);
+
 // Writes the bytes under the first of "stem" + extension, "stem-2" + extension, ... that names
 // nothing yet; an existing file is never replaced. The name used, or "" when nothing was written.
 std::string write_new_copy(std::string_view stem, std::string_view extension, Pieces pieces);

@@ -164,6 +164,66 @@ TEST_F(Cli, EventsStartWithTheWarningAndNameTheHolders) {
     EXPECT_TRUE(site_files().empty()) << "no database is created";
 }
 
+TEST_F(Cli, EventsSavedAsTheEventsWindowSavesThemAndReadBackAsAnArchive) {
+    sample_database();
+    save_site_database();
+    std::vector<std::uint8_t> image(2 + 9 * 2, 0);
+    const int address = 0x1060 + 2 + 9 * 2;
+    image[0] = static_cast<std::uint8_t>(address >> 8);
+    image[1] = static_cast<std::uint8_t>(address);
+    image[2 + 2] = 0x02;  // a programming event, then a TITUL key with its holder flag
+    const std::uint8_t titul[9] = {0x05, 0x00, 0x73, 0xA1, 0, 0, 0, 0, 0x80};
+    std::copy(std::begin(titul), std::end(titul), image.begin() + 2 + 9);
+    write_bytes(dir.path() / "hist.bin", image);
+    const auto before = site_files();
+
+    const std::string events =
+        "events ../hist.bin --header 9,0,0 --lock 536871035 --date "
+        "'07/03/2013 14:05' --hst ../releve.txt";
+    const CliRun run = cli(events);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string lines[] = {
+        " DUPONT            0000000000A1  TITUL        07/03/2013  14H 05   001  ",
+        " Programmation Habilitation -------------------------------------  002  "};
+    EXPECT_EQ(run.out, lines[0] + "\n" + lines[1] + "\n");
+    const std::string caption = std::string(" Evenements ") + "  " + "       PORTE NORD " +
+                                "     123 " + "Warden2  " + "  80  clefs ";
+    const auto saved = read_bytes(dir.path() / "releve.hst");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()),
+              "1437209140" + caption + "\r\n" + lines[0] + "\r\n" + lines[1] + "\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "releve.txt"));
+    EXPECT_EQ(site_files(), before);
+
+    const CliRun archive = cli("archive ../releve.hst");
+    EXPECT_EQ(archive.status, 0) << archive.err;
+    EXPECT_EQ(archive.out, caption + "\n" + lines[0] + "\n" + lines[1] + "\n");
+
+    // Refused: a file without the mark, a missing file, a folder that is not there.
+    write_bytes(dir.path() / "autre.hst", {'x', '\r', '\n'});
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } refusals[] = {
+        {"archive ../autre.hst", 2,
+         "warden-cli: ../autre.hst : pas un fichier historique (marque absente)\n"},
+        {"archive ../absent.hst", 2, "warden-cli: ../absent.hst : lecture impossible\n"},
+        {"archive", 2, ""},
+        {events.substr(0, events.find("--hst")) + "--hst ../parti/releve", 1,
+         "warden-cli: ../parti/releve.hst : cr\xC3\xA9"
+         "ation impossible\n"},
+    };
+    for (const auto& r : refusals) {
+        const CliRun refused = cli(r.arguments);
+        EXPECT_EQ(refused.status, r.status) << r.arguments;
+        EXPECT_EQ(refused.out, "") << r.arguments;
+        if (!r.err.empty()) {
+            EXPECT_EQ(refused.err, r.err) << r.arguments;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "parti"));
+}
+
 TEST_F(Cli, ConfigurationPairs) {
     build_database({person_record("DUPONT", 0x0000000000A4)}, {}, {});
     save_site_database();
