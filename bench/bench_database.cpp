@@ -12,6 +12,7 @@
 #include "base/bytes.h"
 #include "db/database.h"
 #include "db/records.h"
+#include "db/startup.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 namespace warden {
 
-// byte 0: list mode; byte 1: time-lost flag of history decoding; byte 2: add (0) or modify (1)
-// for the lock dialog; bytes 3-4: the current lock or person index, little-endian.
+// byte 0: list mode; byte 1: free (history decoding keeps its time-lost flag in its own state,
+// hist_decoding); byte 2: add (0) or modify (1) for the lock dialog; bytes 3-4: the current lock
+// or person index, little-endian.
 extern std::uint8_t parm_ram[6];
 
 inline std::uint16_t current_record() {

@@ -3,11 +3,9 @@
 // per record ended by LF). It works in the current directory and never writes there.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "base/parm_ram.h"
 #include "cli/cli_operator.h"
 #include "cli/database_read.h"
 #include "cli/options.h"
@@ -106,8 +104,10 @@ bool load_database(bool required) {
     return false;
 }
 
-// The current record of the marker column: an index that must name a record.
-bool set_current(const Arguments& args, const char* option, std::size_t count) {
+// The current record of the marker column (0 when not given): an index that must name a record.
+bool current_of(const Arguments& args, const char* option, std::size_t count,
+                std::uint16_t& current) {
+    current = 0;
     const auto found = args.options.find(option);
     if (found == args.options.end()) return true;
     std::uint32_t index;
@@ -117,7 +117,7 @@ bool set_current(const Arguments& args, const char* option, std::size_t count) {
                      option, found->second.c_str(), count);
         return false;
     }
-    set_current_record(static_cast<std::uint16_t>(index));
+    current = static_cast<std::uint16_t>(index);
     return true;
 }
 
@@ -132,10 +132,12 @@ int run_locks(const Arguments& args) {
     std::uint16_t flags = 0x7F;
     if (!flags_of(args, flags)) return exit_usage;
     if (!load_database(true)) return exit_failure;
-    if (!set_current(args, "--person", nb_affec())) return exit_usage;
+    std::uint16_t person;
+    if (!current_of(args, "--person", nb_affec(), person)) return exit_usage;
     std::string text;
     for (std::size_t i = 0; i < nb_ser(); ++i)
-        if (print_appel_ser(text, nullptr, static_cast<std::uint16_t>(i), flags)) print_line(text);
+        if (print_appel_ser(text, nullptr, static_cast<std::uint16_t>(i), flags, person))
+            print_line(text);
     return finish();
 }
 
@@ -150,24 +152,29 @@ int run_persons(const Arguments& args) {
         return exit_usage;
     }
     if (!load_database(true)) return exit_failure;
-    if (!set_current(args, "--lock", nb_ser())) return exit_usage;
+    std::uint16_t lock;
+    if (!current_of(args, "--lock", nb_ser(), lock)) return exit_usage;
     std::string text;
     for (std::size_t i = 0; i < nb_affec(); ++i)
-        if (print_affec(text, nullptr, static_cast<std::uint16_t>(i), flags) == 1) print_line(text);
+        if (print_affec(text, nullptr, static_cast<std::uint16_t>(i), flags, lock) == 1)
+            print_line(text);
     return finish();
 }
 
-// The image read back, as ram holds it, with the source's header bytes and lock value.
-bool load_image(const Arguments& args, const char* usage) {
+// An image read back, as ram would hold it (zero past the file's end), with what was read with it.
+struct ReadBack {
+    std::vector<std::uint8_t> image;
+    readback_context rb;
+};
+
+bool load_image(const Arguments& args, const char* usage, ReadBack& out) {
     if (args.positional.size() != 1 || !args.options.contains("--header") ||
         !args.options.contains("--lock")) {
         usage_error(usage);
         return false;
     }
-    std::uint8_t header[3];
-    std::uint32_t lock;
-    if (!parse_header(args.options.at("--header"), header) ||
-        !parse_decimal("--lock", args.options.at("--lock"), lock))
+    if (!parse_header(args.options.at("--header"), out.rb.header) ||
+        !parse_decimal("--lock", args.options.at("--lock"), out.rb.lock))
         return false;
     const std::string& name = args.positional[0];
     std::ifstream in(name, std::ios::binary);
@@ -175,44 +182,47 @@ bool load_image(const Arguments& args, const char* usage) {
         std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
         return false;
     }
-    std::vector<char> bytes(ram_size + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.image.assign(ram_size + 1, 0);
+    in.read(reinterpret_cast<char*>(out.image.data()),
+            static_cast<std::streamsize>(out.image.size()));
     if (in.bad()) {
         std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
         return false;
     }
-    const auto size = static_cast<std::size_t>(in.gcount());
-    if (size > ram_size) {
+    if (static_cast<std::size_t>(in.gcount()) > ram_size) {
         std::fprintf(stderr, "warden-cli: %s : plus de %zu octets, ce n'est pas une image lue\n",
                      name.c_str(), ram_size);
         return false;
     }
-    std::fill(std::begin(ram), std::end(ram), 0);
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size), ram);
-    std::copy(std::begin(header), std::end(header), config_ser);
-    nbr_ser = lock;
+    out.image.resize(ram_size);
     return true;
 }
 
 int run_events(const Arguments& args) {
     if (args.help) return std::fputs(usage_events, stdout), 0;
     if (!args.options.contains("--date")) return usage_error(usage_events);
-    if (!load_image(args, usage_events)) return exit_usage;
-    if (!parse_collection_date(args.options.at("--date"))) return exit_usage;
+    ReadBack read;
+    if (!load_image(args, usage_events, read)) return exit_usage;
+    if (!parse_collection_date(args.options.at("--date"), read.rb.collected)) return exit_usage;
     if (!load_database(false)) return exit_failure;
     std::string text;
-    if (history_needs_warning() && print_hist(text, nullptr, hist_warning, 0)) print_line(text);
-    for (std::uint16_t n = 0; print_hist(text, nullptr, n, 0); ++n)
+    hist_decoding state;
+    if (history_needs_warning(read.rb) &&
+        print_hist(text, nullptr, hist_warning, read.image, read.rb, state))
+        print_line(text);
+    for (std::uint16_t n = 0; print_hist(text, nullptr, n, read.image, read.rb, state); ++n)
         print_line(text);
     return finish();
 }
 
 int run_config(const Arguments& args) {
     if (args.help) return std::fputs(usage_config, stdout), 0;
-    if (!load_image(args, usage_config)) return exit_usage;
+    ReadBack read;
+    if (!load_image(args, usage_config, read)) return exit_usage;
     if (!load_database(false)) return exit_failure;
     std::string text;
-    for (std::uint16_t n = 0; n < most_config_pairs && print_config(text, nullptr, n, 0); ++n)
+    for (std::uint16_t n = 0;
+         n < most_config_pairs && print_config(text, nullptr, n, read.image, read.rb); ++n)
         print_line(text);
     return finish();
 }

@@ -95,12 +95,12 @@ bool parse_header(const std::string& text, std::uint8_t (&bytes)[3]) {
     return true;
 }
 
-bool parse_collection_date(const std::string& text) {
+bool parse_collection_date(const std::string& text, date_time& collected) {
     // As in the dialog, a date typed without its year takes this year's.
     date_o = read_clock();
     std::string typed = text;
     if (!verif_date(typed)) return refuse("--date", text, "date invalide (JJ/MM/AAAA HH:MM)");
-    date_h = date_o;
+    collected = date_o;
     return true;
 }
 

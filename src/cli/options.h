@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "present/dates.h"
+
 namespace warden::cli {
 
 struct Arguments {
@@ -25,7 +27,7 @@ bool parse_hex16(const std::string& option, const std::string& text, std::uint16
 bool parse_decimal(const std::string& option, const std::string& text, std::uint32_t& value);
 // Three hexadecimal bytes separated by commas: "9,08,0B".
 bool parse_header(const std::string& text, std::uint8_t (&bytes)[3]);
-// "DD/MM/YYYY HH:MM", read as the collection-date dialog reads it; the date lands in date_h.
-bool parse_collection_date(const std::string& text);
+// "DD/MM/YYYY HH:MM", read as the collection-date dialog reads it.
+bool parse_collection_date(const std::string& text, date_time& collected);
 
 }  // namespace warden::cli

@@ -41,15 +41,16 @@ inline std::size_t used_length() {
     return std::size_t{lg_file.lg_affec} + lg_file.lg_ser + lg_file.lg_lien;
 }
 
-// Start-up: loads "warden2.gst", creating it, importing "warden.gst" or converting the previous
-// format as needed. Messages are owned by the given window. Ends the program when the file can
-// neither be read nor created.
-void load_file(Owner owner);
-
 // Writes the header and the three sections to the named file through a new file renamed over the
 // old one. A failure is told to the operator; memory keeps the database as it is. True when the
 // file was written.
 bool set_file(const char* name);
+// The same write, raising the save counter first, without a word to the operator.
+bool write_database(const char* name);
+// Writes the header alone, as it stands (an empty database starts with its counter at 0).
+bool write_empty_database(const char* name);
+// Tells the operator that a save failed and the changes are kept in memory only.
+void tell_write_failed();
 
 // Gives the block exactly n bytes, keeping its content; returns how far the block moved.
 std::ptrdiff_t alloc_m(std::size_t n);
@@ -60,8 +61,5 @@ bool lock_workdir();
 
 // Releases the block ("Exit") and leaves an empty database; tests use it between cases.
 void reset_database();
-
-// Ends the program at once with the given status, without a message.
-[[noreturn]] void end_program(int status);
 
 }  // namespace warden

@@ -47,6 +47,22 @@ std::string existing_spelling(std::string_view name) {
     return wanted;
 }
 
+DataFile read_data_file(std::string_view name) {
+    DataFile file;
+    const std::string spelled = existing_spelling(name);
+    if (::access(spelled.c_str(), F_OK) != 0) return file;
+    file.status = DataFile::Status::unreadable;
+    std::FILE* f = std::fopen(spelled.c_str(), "rb");
+    if (!f) return file;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        file.bytes.insert(file.bytes.end(), chunk, chunk + n);
+    if (!std::ferror(f)) file.status = DataFile::Status::read;
+    std::fclose(f);
+    return file;
+}
+
 bool write_file_atomically(std::string_view name,
                            std::initializer_list<std::span<const std::uint8_t>> pieces) {
     const std::string target = existing_spelling(name);

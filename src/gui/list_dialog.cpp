@@ -16,6 +16,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
+#include "keylink/key_memory.h"
 #include "lists/directory.h"
 #include "lists/list_lines.h"
 
@@ -40,7 +41,7 @@ ListDialog::ListDialog(QWidget* owner, int templ)
     }
     int width = 640;
     if (list_mode_) {
-        setWindowTitle(qt_text(list_caption(*list_mode_)));
+        setWindowTitle(qt_text(list_caption(*list_mode_, current_record(), nbr_ser)));
         if (list_mode_->columns && !box_) {
             list_ = CreateListView(this, *list_mode_->columns, id_list);
             hWndList = list_;
@@ -94,7 +95,8 @@ void ListDialog::fill() {
                                                                     : 0;
     PINFO row;
     for (std::size_t i = 0; i < count; ++i)
-        if (build_row(*list_mode_, static_cast<std::uint16_t>(i), row)) AddProcessItem(list_, row);
+        if (build_row(*list_mode_, static_cast<std::uint16_t>(i), current_record(), row))
+            AddProcessItem(list_, row);
 }
 
 void ListDialog::showEvent(QShowEvent* event) {
@@ -156,12 +158,12 @@ void ListDialog::command(int id) {
 
 void ListDialog::add_record_row(std::uint16_t index) {
     PINFO row;
-    if (build_row(*list_mode_, index, row)) AddProcessItem(list_, row);
+    if (build_row(*list_mode_, index, current_record(), row)) AddProcessItem(list_, row);
 }
 
 void ListDialog::replace_selected_row(std::uint16_t index) {
     PINFO row;
-    if (build_row(*list_mode_, index, row)) ModifiItem(list_, row);
+    if (build_row(*list_mode_, index, current_record(), row)) ModifiItem(list_, row);
 }
 
 void ListDialog::remove_selected_row(int position) {

@@ -12,6 +12,7 @@
 #include "base/operator.h"
 #include "db/database.h"
 #include "db/password.h"
+#include "db/startup.h"
 #include "gui/key_dialogs.h"
 #include "gui/list_dialog.h"
 #include "gui/list_fonts.h"
@@ -77,8 +78,20 @@ MainWindow::StartUp MainWindow::start_up() {
     if (!lock_workdir())
         return stop(StartUp::workdir_held,
                     " Warden est déjà ouvert dans ce répertoire de travail "_cp);
-    load_file(owner_of(this));
+    const DatabaseLoad load = load_file(owner_of(this));
+    if (load != DatabaseLoad::loaded) {
+        // What could be told has been told on the way.
+        close();
+        return load == DatabaseLoad::not_created ? StartUp::database_not_created
+                                                 : StartUp::database_unusable;
+    }
     return StartUp::ready;
+}
+
+// A database that could not be created ends the program with -1, every other stop with 1.
+int MainWindow::exit_status(StartUp why) {
+    if (why == StartUp::ready) return 0;
+    return why == StartUp::database_not_created ? -1 : 1;
 }
 
 // Every command of the menu with what it does; a command whose function is not built yet says so.

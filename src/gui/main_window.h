@@ -15,7 +15,14 @@ extern MainWindow* hWndMain;
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    enum class StartUp { ready, no_password_file, password_refused, workdir_held };
+    enum class StartUp {
+        ready,
+        no_password_file,
+        password_refused,
+        workdir_held,
+        database_not_created,
+        database_unusable,  // unreadable, or a conversion that could not keep its backup
+    };
 
     MainWindow();
     ~MainWindow() override;
@@ -23,6 +30,8 @@ public:
     // Runs once, after the window is shown and before any command: the password gate, then
     // the database. Anything but ready has closed the window and the program ends.
     StartUp start_up();
+    // The program's exit status after that start-up.
+    static int exit_status(StartUp why);
 
     void command(int id);
 

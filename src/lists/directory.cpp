@@ -25,7 +25,8 @@ void supp_ser(std::uint16_t lock) {
 
 void log_affec(std::uint16_t person, char mark) {
     std::string line;
-    if (print_affec(line, nullptr, person, log_flags) != 1 || line.empty()) return;
+    // The line has no marker column: no current lock is read.
+    if (print_affec(line, nullptr, person, log_flags, 0) != 1 || line.empty()) return;
     line[0] = mark;
     set_evol(line);
 }

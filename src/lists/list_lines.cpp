@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/parm_ram.h"
 #include "db/records.h"
-#include "keylink/key_memory.h"
 #include "present/key_names.h"
 #include "present/record_lines.h"
 
@@ -20,13 +18,13 @@ constexpr std::uint16_t current_person_flags = 0x1F;
 
 }  // namespace
 
-bool build_row(const ListMode& mode, std::uint16_t index, PINFO& row) {
+bool build_row(const ListMode& mode, std::uint16_t index, std::uint16_t current, PINFO& row) {
     std::string text;
     std::uint8_t stops[pinfo_stops] = {};
-    const int built = mode.rows == ListRows::persons ? print_affec(text, stops, index, mode.flags)
-                      : mode.rows == ListRows::locks
-                          ? print_appel_ser(text, stops, index, mode.flags)
-                          : 0;
+    const int built =
+        mode.rows == ListRows::persons ? print_affec(text, stops, index, mode.flags, current)
+        : mode.rows == ListRows::locks ? print_appel_ser(text, stops, index, mode.flags, current)
+                                       : 0;
     if (built != 1) return false;
     row = PINFO{};
     const std::size_t n = std::min(text.size(), pinfo_text_size - 1);
@@ -38,24 +36,25 @@ bool build_row(const ListMode& mode, std::uint16_t index, PINFO& row) {
     return true;
 }
 
-std::string list_caption(const ListMode& mode) {
+std::string list_caption(const ListMode& mode, std::uint16_t current, std::uint32_t read_lock) {
     std::string caption(mode.caption);
     std::string line;
     switch (mode.caption_line) {
         case CaptionLine::none:
             break;
         case CaptionLine::current_lock:
-            print_appel_ser(line, nullptr, current_record(), current_lock_flags);
+            print_appel_ser(line, nullptr, current, current_lock_flags, current);
             break;
         case CaptionLine::current_person:
-            print_affec(line, nullptr, current_record(), current_person_flags);
+            print_affec(line, nullptr, current, current_person_flags, current);
             break;
         case CaptionLine::read_lock: {
-            const std::int32_t lock = cher_nbr_ser(nbr_ser);
+            const std::int32_t lock = cher_nbr_ser(read_lock);
             if (lock >= 0)
-                print_appel_ser(line, nullptr, static_cast<std::uint16_t>(lock), read_lock_flags);
+                print_appel_ser(line, nullptr, static_cast<std::uint16_t>(lock), read_lock_flags,
+                                current);
             else
-                print_type_ser(line, nbr_ser);
+                print_type_ser(line, read_lock);
             break;
         }
     }

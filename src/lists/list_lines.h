@@ -9,11 +9,12 @@
 
 namespace warden {
 
-// Row of record `index` of the mode's table, its pid being the index; false past the last record.
-bool build_row(const ListMode& mode, std::uint16_t index, PINFO& row);
+// Row of record `index` of the mode's table, its pid being the index, its marker column read
+// against the current record; false past the last record.
+bool build_row(const ListMode& mode, std::uint16_t index, std::uint16_t current, PINFO& row);
 
 // The caption of a mode: its text and the line that follows it (the current lock or person, or
-// the lock that the data read from a key belongs to).
-std::string list_caption(const ListMode& mode);
+// the lock `read_lock`, the lock value of the data read from a key).
+std::string list_caption(const ListMode& mode, std::uint16_t current, std::uint32_t read_lock);
 
 }  // namespace warden

@@ -1,9 +1,12 @@
-// The lines of a lock's authorization configuration read back into ram: one line per key pair,
-// pair 0 the PROG keys, pair 1 the master keys, then one pair per person.
+// The lines of a lock's authorization configuration read back into an image: one line per key
+// pair, pair 0 the PROG keys, pair 1 the master keys, then one pair per person.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "present/readback.h"
 
 namespace warden {
 
@@ -14,13 +17,16 @@ inline constexpr std::uint8_t slot_holder = 2;    // type 0x73: "TITUL" or "ACCE
 inline constexpr std::uint8_t slot_customer = 3;  // the customer access-key family
 inline constexpr std::uint8_t slot_prog = 4;
 
-// Replaces `text` with the line of pair n: holder name, then serial and role of each key of the
-// pair, writing stops 0 to 5. 1, or 0 when the configuration has no pair n. The image in ram is
-// read, never changed.
-int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair, int mode);
+// Replaces `text` with the line of pair n of the configuration in `image`, read back with that
+// context: holder name, then serial and role of each key of the pair, writing stops 0 to 5. 1,
+// or 0 when the configuration has no pair n (or the image is too short to hold its layout). The
+// image is read, never changed.
+int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair,
+                 std::span<const std::uint8_t> image, const readback_context& rb);
 
 // Appends the role text (12 characters, nothing for a free slot) of a key in that state; the
-// position 3 is the master pair's.
-void de_format(std::string& text, std::uint8_t state, std::uint16_t position, std::uint8_t holder);
+// position 3 is the master pair's. The master and customer roles name the family of rb.
+void de_format(std::string& text, std::uint8_t state, std::uint16_t position, std::uint8_t holder,
+               const readback_context& rb);
 
 }  // namespace warden

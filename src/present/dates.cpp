@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "base/bytes.h"
-#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "present/text_columns.h"
@@ -11,7 +10,6 @@
 namespace warden {
 
 date_time date_h;
-date_time date_c;
 date_time date_o;
 
 namespace {
@@ -34,10 +32,6 @@ date_time platform_clock() {
 }
 
 date_time (*clock_source)() = platform_clock;
-
-bool time_lost() {
-    return parm_ram[1] != 0;
-}
 
 bool leap(std::int32_t year) {
     return year % 4 == 0;
@@ -129,7 +123,7 @@ bool day_in_month(std::uint32_t day, std::uint32_t month, std::int32_t year) {
 }  // namespace
 
 void reset_dates() {
-    date_h = date_c = date_o = date_time{};
+    date_h = date_o = date_time{};
     clock_source = platform_clock;
 }
 
@@ -141,13 +135,13 @@ void install_clock(date_time (*clock)()) {
     clock_source = clock ? clock : platform_clock;
 }
 
-void date(std::string& text, std::uint16_t minutes) {
-    if (time_lost()) {
+void date(std::string& text, std::uint16_t minutes, date_time& running, bool time_lost) {
+    if (time_lost) {
         text += unknown_date;
         return;
     }
-    step_back(date_c, minutes);
-    append_date(text, date_c);
+    step_back(running, minutes);
+    append_date(text, running);
 }
 
 int verif_date(std::string& text) {

@@ -20,12 +20,10 @@ struct date_time {
 
 // When the history being shown was collected; dating of its events starts there.
 extern date_time date_h;
-// The running date of history decoding, stepped back event after event.
-extern date_time date_c;
 // Scratch: today when a dialog opens, and the date of the last successful verif_date.
 extern date_time date_o;
 
-// Clears the three dates and puts the platform clock back; tests call it between cases.
+// Clears the dates and puts the platform clock back; tests call it between cases.
 void reset_dates();
 
 // The present local date and time. Tests install a fixed clock; nullptr restores the platform's.
@@ -35,10 +33,10 @@ void install_clock(date_time (*clock)());
 // The date of an event once the lock lost its time base: " ??/??/????  ??H ?? ".
 inline constexpr const char* unknown_date = " ?\?/?\?/?\?\?\?  ?\?H ?\? ";
 
-// Steps date_c back by the minutes and appends it as " DD/MM/YYYY  HHH MM " (20 characters).
-// While the time-lost flag (parm_ram byte 1) is set, appends unknown_date instead
-// and leaves date_c alone. 0 minutes only prints date_c.
-void date(std::string& text, std::uint16_t minutes);
+// Steps the running date of a history decoding back by the minutes and appends it as
+// " DD/MM/YYYY  HHH MM " (20 characters). Once the lock lost its time base (time_lost), appends
+// unknown_date instead and leaves the running date alone. 0 minutes only prints it.
+void date(std::string& text, std::uint16_t minutes, date_time& running, bool time_lost);
 
 // Parses a typed date "day month year [hour minute]" with any separators, consuming the text
 // from the left. 1 when it is a valid date, which is then in date_o; 0 otherwise.

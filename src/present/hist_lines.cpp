@@ -6,9 +6,7 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
-#include "base/parm_ram.h"
 #include "db/records.h"
-#include "keylink/key_memory.h"
 #include "present/dates.h"
 #include "present/key_names.h"
 #include "present/readback.h"
@@ -16,43 +14,41 @@
 
 namespace warden {
 
-std::uint16_t temp_0 = 0;
-
 namespace {
 
 constexpr std::int32_t first_slot = 2;
 constexpr std::int32_t event_size = 9;
-constexpr std::int32_t longest_ring = 443;
-static_assert(first_slot + event_size * longest_ring <= static_cast<std::int32_t>(ram_size));
 
 constexpr std::size_t message_width = 65;
 constexpr std::uint32_t lost_time_locks = 10;
 
-// The offset in ram of event k (1 = the most recent), or -1 when the ring has no such event or
-// its record would not lie whole inside the ring.
-std::int32_t event_offset(const ring_layout& ring, std::int32_t k) {
-    if (k > ring.slots) return -1;
-    const bool wrapped = (ram[0] & 0x80) != 0;
-    const std::int32_t written = ((ram[0] & 0x7F) << 8 | ram[1]) - ring.base;
+// The offset in the image of event k (1 = the most recent), or -1 when the ring has no such
+// event or its record would not lie whole inside the ring and the image.
+std::int32_t event_offset(std::span<const std::uint8_t> image, const ring_layout& ring,
+                          std::int32_t k) {
+    if (k > ring.slots || image.size() < first_slot) return -1;
+    const bool wrapped = (image[0] & 0x80) != 0;
+    const std::int32_t written = ((image[0] & 0x7F) << 8 | image[1]) - ring.base;
     std::int32_t e = written - event_size * k;
     if (e < first_slot && wrapped) e += event_size * ring.slots;
     if (e < first_slot || e + event_size > first_slot + event_size * ring.slots) return -1;
+    if (static_cast<std::size_t>(e + event_size) > image.size()) return -1;
     return e;
 }
 
 // The key's serial, most significant byte first. For a type 0x73 key bit 7 of the top byte is
 // the holder flag.
-std::array<std::uint8_t, 6> event_serial(std::int32_t e) {
+std::array<std::uint8_t, 6> event_serial(const std::uint8_t* event) {
     std::array<std::uint8_t, 6> s;
     for (std::size_t k = 0; k < s.size(); ++k)
-        s[k] = ram[e + 8 - static_cast<std::int32_t>(k)];
-    if (ram[e + 2] == type_titul) s[0] &= 0x7F;
+        s[k] = event[8 - k];
+    if (event[2] == type_titul) s[0] &= 0x7F;
     return s;
 }
 
 // A special event has no key: its serial is zero once a holder flag is set aside.
-bool special_event(std::int32_t e) {
-    const auto s = event_serial(e);
+bool special_event(const std::uint8_t* event) {
+    const auto s = event_serial(event);
     return std::all_of(s.begin(), s.end(), [](std::uint8_t b) { return b == 0; });
 }
 
@@ -62,15 +58,17 @@ void append_event_number(std::string& text, std::uint32_t k) {
     text += "  ";
 }
 
-void key_event_line(std::string& text, std::uint8_t* stops, std::int32_t e, std::uint32_t k) {
-    const std::uint16_t counter = get_u16(ram + e);
-    const std::uint8_t code = ram[e + 2];
-    const std::uint8_t holder = ram[e + 8];
+void key_event_line(std::string& text, std::uint8_t* stops, const std::uint8_t* event,
+                    std::uint32_t k, const readback_context& rb, hist_decoding& state) {
+    const std::uint16_t counter = get_u16(event);
+    const std::uint8_t code = event[2];
+    const std::uint8_t holder = event[8];
     std::string ignored;
-    date(ignored, static_cast<std::uint16_t>(temp_0 - counter));
-    temp_0 = counter;
+    date(ignored, static_cast<std::uint16_t>(state.temp_0 - counter), state.date_c,
+         state.time_lost != 0);
+    state.temp_0 = counter;
 
-    const auto serial = event_serial(e);
+    const auto serial = event_serial(event);
     std::uint8_t probe[8] = {};
     std::copy(serial.begin(), serial.end(), probe);
     const std::int32_t person = cher_nbr_clef(probe);
@@ -91,7 +89,7 @@ void key_event_line(std::string& text, std::uint8_t* stops, std::int32_t e, std:
     text += "  ";
     set_stop(stops, 2, text);
     // The customer's own access-key family is named by its code.
-    if (config_ser[0] == layout_full_size && code == config_ser[2] && config_ser[2] != 1) {
+    if (rb.header[0] == layout_full_size && code == rb.header[2] && rb.header[2] != 1) {
         text += "ACCES(";
         append_hex(text, code);
         text += ')';
@@ -100,28 +98,28 @@ void key_event_line(std::string& text, std::uint8_t* stops, std::int32_t e, std:
     }
     text += (code & 0x80) ? "*  " : "   ";
     set_stop(stops, 3, text);
-    date(text, 0);
+    date(text, 0, state.date_c, state.time_lost != 0);
     set_stop(stops, 4, text);
     append_event_number(text, k);
     set_stop(stops, 5, text);
 }
 
 // The message of a special event; it also sets or clears the time-lost flag.
-std::string_view special_message(std::uint8_t code) {
+std::string_view special_message(std::uint8_t code, std::uint32_t lock, std::uint8_t& time_lost) {
     static constexpr auto capacity = "Depassement de capacité temps "_cp;
-    if (nbr_ser < lost_time_locks) {
-        parm_ram[1] = 0xFF;
+    if (lock < lost_time_locks) {
+        time_lost = 0xFF;
         return " Coupure alim perte information temps ";
     }
     if (code & 0x08) {
-        parm_ram[1] = code;
+        time_lost = code;
         return capacity;
     }
     if (code & 0x20) {
-        parm_ram[1] = code;
+        time_lost = code;
         return "Coupure alim perte information temps ";
     }
-    parm_ram[1] = 0;
+    time_lost = 0;
     if (code == 1) return "Effacement habilitation avant Programmation ";
     if (code == 2) return " Programmation Habilitation ";
     return {};
@@ -143,11 +141,9 @@ void message_line(std::string& text, std::uint8_t* stops, std::string_view messa
 
 }  // namespace
 
-void reset_hist_decoding() {
-    temp_0 = 0;
-}
-
-int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n, int /*unused*/) {
+int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n,
+               std::span<const std::uint8_t> image, const readback_context& rb,
+               hist_decoding& state) {
     if (stops) stops[0] = 0;
     if (n == hist_warning) {
         message_line(text, stops,
@@ -156,20 +152,20 @@ int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n, int /*un
         set_stop(stops, 5, text);
         return 1;
     }
-    const ring_layout ring = current_ring_layout();
     const std::int32_t k = n + 1;
-    const std::int32_t e = event_offset(ring, k);
+    const std::int32_t e = event_offset(image, ring_layout_of(rb), k);
     if (k == 1) {
-        date_c = date_h;
-        parm_ram[1] = 0;
-        if (e >= 0) temp_0 = get_u16(ram + e);
+        state.date_c = rb.collected;
+        state.time_lost = 0;
+        if (e >= 0) state.temp_0 = get_u16(&image[static_cast<std::size_t>(e)]);
     }
     if (e < 0) return 0;
-    if (!special_event(e)) {
-        key_event_line(text, stops, e, static_cast<std::uint32_t>(k));
+    const std::uint8_t* event = &image[static_cast<std::size_t>(e)];
+    if (!special_event(event)) {
+        key_event_line(text, stops, event, static_cast<std::uint32_t>(k), rb, state);
         return 1;
     }
-    message_line(text, stops, special_message(ram[e + 2]));
+    message_line(text, stops, special_message(event[2], rb.lock, state.time_lost));
     append_event_number(text, static_cast<std::uint32_t>(k));
     set_stop(stops, 5, text);
     return 1;

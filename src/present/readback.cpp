@@ -15,15 +15,12 @@ constexpr config_layout bank_1027_config{164, 42, 3, 1};
 // Locks numbered below 10 write the shorter bank.
 constexpr std::uint32_t short_bank_locks = 10;
 
-// The last serial byte of the last slot, and the last slot map byte, lie inside ram whatever
-// the header says: the layouts are fixed.
-constexpr bool fits_ram(const config_layout& l) {
-    const std::size_t last_serial = l.identities + 1 + 5 * l.slots + l.slots - 1;
-    const std::size_t last_map = l.slot_map + (l.slots - 4) * l.bits_per_slot / 8;
-    return last_serial < ram_size && last_map < l.identities;
+// The slot map ends before the serial planes begin.
+constexpr bool map_before_planes(const config_layout& l) {
+    return l.slot_map + (l.slots - 4) * l.bits_per_slot / 8 < l.identities;
 }
-static_assert(fits_ram(full_size_config) && fits_ram(bank_1024_config) &&
-              fits_ram(bank_1027_config));
+static_assert(map_before_planes(full_size_config) && map_before_planes(bank_1024_config) &&
+              map_before_planes(bank_1027_config));
 
 }  // namespace
 
@@ -31,18 +28,33 @@ void reset_readback() {
     config_ser[0] = config_ser[1] = config_ser[2] = 0;
 }
 
-config_layout current_config_layout() {
-    if (config_ser[0] == layout_full_size) return full_size_config;
-    return nbr_ser < short_bank_locks ? bank_1024_config : bank_1027_config;
+readback_context current_readback() {
+    readback_context rb;
+    rb.header[0] = config_ser[0];
+    rb.header[1] = config_ser[1];
+    rb.header[2] = config_ser[2];
+    rb.lock = nbr_ser;
+    rb.collected = date_h;
+    return rb;
 }
 
-ring_layout current_ring_layout() {
-    if (config_ser[0] == layout_full_size) return {0x1060, (config_ser[1] & 0x08) ? 443 : 112};
-    return nbr_ser < short_bank_locks ? ring_layout{0x400, 113} : ring_layout{0x403, 112};
+config_layout config_layout_of(const readback_context& rb) {
+    if (rb.header[0] == layout_full_size) return full_size_config;
+    return rb.lock < short_bank_locks ? bank_1024_config : bank_1027_config;
 }
 
-bool history_needs_warning() {
-    return config_ser[0] == layout_unsure_time && nbr_ser < unsure_time_locks;
+std::size_t config_image_size(const config_layout& l) {
+    // The last serial byte of the last slot is the far end of the layout.
+    return l.identities + 1 + 6 * l.slots;
+}
+
+ring_layout ring_layout_of(const readback_context& rb) {
+    if (rb.header[0] == layout_full_size) return {0x1060, (rb.header[1] & 0x08) ? 443 : 112};
+    return rb.lock < short_bank_locks ? ring_layout{0x400, 113} : ring_layout{0x403, 112};
+}
+
+bool history_needs_warning(const readback_context& rb) {
+    return rb.header[0] == layout_unsure_time && rb.lock < unsure_time_locks;
 }
 
 }  // namespace warden

@@ -1,9 +1,12 @@
 // What was read back from a lock, a history key or the interface box, as the configuration and
-// event lines decode it: the header bytes of the source, and the layouts they select in ram.
+// event lines decode it: the header bytes of the source, the lock it belongs to, when it was
+// collected, and the layouts these select in the image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "present/dates.h"
 
 namespace warden {
 
@@ -19,6 +22,16 @@ inline constexpr std::uint32_t unsure_time_locks = 450;
 // Clears config_ser; tests call it between cases.
 void reset_readback();
 
+// Everything the decoders read besides the image itself.
+struct readback_context {
+    std::uint8_t header[3] = {};  // as config_ser
+    std::uint32_t lock = 0;       // lock value (model in bits 28..31), as nbr_ser
+    date_time collected;          // when the history was collected, as date_h
+};
+
+// The context the program keeps in its globals: config_ser, nbr_ser and date_h.
+readback_context current_readback();
+
 // Where a configuration keeps its slots: S slots, the serial planes after byte D, the slot map
 // at byte M with 2 or 1 bits per slot.
 struct config_layout {
@@ -28,19 +41,22 @@ struct config_layout {
     unsigned bits_per_slot;
 };
 
-// The layout of the configuration in ram, from config_ser and nbr_ser.
-config_layout current_config_layout();
+// The layout of a configuration read back with that context.
+config_layout config_layout_of(const readback_context& rb);
 
-// The event ring of a history in ram: addresses in the lock's memory minus `base` are offsets in
-// ram; the ring has `slots` records of 9 bytes from offset 2.
+// Bytes an image must hold for every slot of the layout to lie inside it.
+std::size_t config_image_size(const config_layout& l);
+
+// The event ring of a history: addresses in the lock's memory minus `base` are offsets in the
+// image; the ring has `slots` records of 9 bytes from offset 2.
 struct ring_layout {
     std::int32_t base;
     std::int32_t slots;
 };
 
-ring_layout current_ring_layout();
+ring_layout ring_layout_of(const readback_context& rb);
 
-// True when the event list of the history in ram begins with the warning line.
-bool history_needs_warning();
+// True when the event list of such a history begins with the warning line.
+bool history_needs_warning(const readback_context& rb);
 
 }  // namespace warden

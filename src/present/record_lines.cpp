@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/bytes.h"
-#include "base/parm_ram.h"
 #include "db/records.h"
 #include "present/dates.h"
 #include "present/key_names.h"
@@ -69,9 +68,8 @@ void append_serial(std::string& text, const std::uint8_t* serial) {
         append_hex(text, serial[k]);
 }
 
-int affec_entry(std::string& text, std::uint16_t person) {
+int affec_entry(std::string& text, std::uint16_t person, std::uint16_t lock) {
     text.assign(affec_entry_size, '\0');
-    const std::uint16_t lock = current_record();
     if (lock >= nb_ser() || link_between(person, lock) != link_state::active) return -1;
     const std::uint8_t* r = affec(person);
     const std::uint32_t lock_value = get_u32(ser(lock) + ser_rec::number);
@@ -90,8 +88,8 @@ int affec_entry(std::string& text, std::uint16_t person) {
 
 }  // namespace
 
-int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
-                    std::uint16_t flags) {
+int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, std::uint16_t flags,
+                    std::uint16_t current) {
     if (stops) stops[0] = 0;
     if (lock >= nb_ser()) return 0;
     const std::uint8_t* r = ser(lock);
@@ -102,7 +100,7 @@ int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
         append_field_right(text, r + ser_rec::appellation, ser_rec::appellation_width);
     set_stop(stops, next++, text);
     if (flags & ser_marker) {
-        text += lock_marker(link_between(current_record(), lock));
+        text += lock_marker(link_between(current, lock));
         set_stop(stops, next++, text);
     }
     if (flags & ser_number) print_type_ser(text, value);
@@ -133,10 +131,11 @@ int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
     return 1;
 }
 
-int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags) {
+int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags,
+                std::uint16_t current) {
     if (stops) stops[0] = 0;
     if (person >= nb_affec()) return 0;
-    if (flags == 0) return affec_entry(text, person);
+    if (flags == 0) return affec_entry(text, person, current);
     const std::uint8_t* r = affec(person);
     std::size_t next = 1;
     text = " ";
@@ -144,7 +143,7 @@ int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, st
     text += ' ';
     set_stop(stops, next++, text);
     if (flags & affec_marker) {
-        text += person_marker(link_between(person, current_record()));
+        text += person_marker(link_between(person, current));
         set_stop(stops, next++, text);
     }
     if (flags & affec_matricule) {

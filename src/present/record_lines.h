@@ -3,7 +3,8 @@
 //
 // A line builder replaces `text` with the line (code page 1252 bytes). `stops`, when given,
 // receives column stops: element 0 is 0, each later one the length of the line after a column.
-// The current record (parm_ram bytes 3-4) is the person or lock the markers are read against.
+// `current` is the current record, the person or lock the markers are read against (the program
+// keeps it in parm_ram bytes 3-4).
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,13 @@ inline constexpr std::size_t affec_entry_size = 16;
 
 // The line of lock `lock`: 1, or 0 when there is no such lock (only stops[0] is set). With
 // every flag it writes stops 0 to 9.
-int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock,
-                    std::uint16_t flags);
+int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, std::uint16_t flags,
+                    std::uint16_t current);
 
 // The line of person `person`: 1, or 0 when there is no such person. With flags 0, `text`
 // becomes the person's 16-byte image entry for the current lock, or, when the person has no
 // active ordinary authorization on it, 16 zero bytes and the result -1.
-int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags);
+int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags,
+                std::uint16_t current);
 
 }  // namespace warden

@@ -7,7 +7,6 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
-#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/records.h"
 #include "db_fixtures.h"
@@ -87,11 +86,10 @@ TEST_F(Cli, LocksAndPersonsAsTheLineBuildersMakeThem) {
 
     const auto expected = [](auto builder, std::size_t count, std::uint16_t current,
                              std::uint16_t flags) {
-        set_current_record(current);
         std::vector<std::string> lines;
         std::string text;
         for (std::size_t i = 0; i < count; ++i)
-            if (builder(text, nullptr, static_cast<std::uint16_t>(i), flags) == 1)
+            if (builder(text, nullptr, static_cast<std::uint16_t>(i), flags, current) == 1)
                 lines.push_back(text);
         return joined(lines);
     };

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "db/database.h"
 #include "db/records.h"
+#include "db/startup.h"
 #include "db_fixtures.h"
 #include "scripted_operator.h"
 #include "workdir.h"
@@ -52,15 +52,16 @@ TEST_F(DatabaseFile, AnEmptyFileIsGivenTheEmptyHeader) {
     EXPECT_TRUE(op.messages.empty());
 }
 
-// A database that cannot be created ends the program; an existing empty one that cannot be
+// A database that cannot be created stops the program; an existing empty one that cannot be
 // given its header is told and used as the empty database it is.
 TEST_F(DatabaseFile, AnEmptyHeaderThatCannotBeWritten) {
     fs::create_directory("warden2.gst.new");  // no new file can be made beside the database
-    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(255), "");
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::not_created);
+    EXPECT_TRUE(op.messages.empty());
     EXPECT_FALSE(fs::exists("warden2.gst"));
 
     write_bytes("warden2.gst", {});
-    load_file(nullptr);
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
     ASSERT_EQ(op.messages.size(), 1u);
     EXPECT_EQ(op.messages[0].templ, tpl_info);
     EXPECT_EQ(
@@ -174,19 +175,16 @@ TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
     EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 64, 64, 12, 9, converted));
 }
 
-// Without its backup the previous-format file stays as it was: the program ends unconverted.
+// Without its backup the previous-format file stays as it was: the program stops unconverted,
+// and the operator is told why.
 TEST_F(DatabaseFile, NoConversionWithoutTheBackup) {
     const auto old = file_bytes(magic_previous, 64, 0, 0, 7, body_of(64, 9));
     write_bytes("warden2.gst", old);
     fs::create_directory("warden2.old.new");  // the backup cannot be written
-    // The operator is told why the program stops.
-    op.on_message = [](const ShownMessage& shown) {
-        std::cerr << '[' << shown.text << ']';
-        return -1;
-    };
-    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1),
-                "\\[ Ecriture de la sauvegarde warden2.old impossible : \r\n le fichier de "
-                "donn.es n'est pas converti et reste inchang. \\]");
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::not_converted);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{std::string(
+                              " Ecriture de la sauvegarde warden2.old impossible : \r\n le "
+                              "fichier de données n'est pas converti et reste inchangé "_cp)});
     EXPECT_EQ(read_bytes("warden2.gst"), old);
     EXPECT_FALSE(fs::exists("warden2.old"));
 }
@@ -254,10 +252,11 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
         ASSERT_TRUE(set_file(database_name));
         const auto saved = read_bytes("warden2.gst");
         ASSERT_EQ(saved.size(), header_size + used_length());
-        if (lg_file.lg_affec)
+        if (lg_file.lg_affec) {
             EXPECT_TRUE(std::equal(saved.begin() + header_size,
                                    saved.begin() + header_size + lg_file.lg_affec,
                                    file.begin() + header_size));
+        }
         reset_database();
     }
 }
@@ -324,9 +323,9 @@ TEST_F(DatabaseFile, ASecondCopyCannotTakeTheSameWorkingDirectory) {
         ::testing::ExitedWithCode(5), "");
 }
 
-TEST_F(DatabaseFile, AnUnreadableFileEndsTheProgram) {
+TEST_F(DatabaseFile, AnUnreadableFileStopsTheProgram) {
     fs::create_directory("warden2.gst");
-    EXPECT_EXIT(load_file(nullptr), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::unreadable);
 }
 
 }  // namespace

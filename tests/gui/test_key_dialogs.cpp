@@ -111,7 +111,7 @@ private slots:
         std::string expected;
         for (std::uint16_t p : {1, 2}) {
             std::string line;
-            print_affec(line, nullptr, p, 0x8019);
+            print_affec(line, nullptr, p, 0x8019, 1);
             line[0] = '+';
             expected += line + "\r\n";
         }
@@ -128,7 +128,7 @@ private slots:
         on_next_modal([](QWidget* w) { fill_affect(w, "passant", 103); });
         click(&directory, "ctl_105");
         std::string added;
-        print_affec(added, nullptr, 1, 0x8019);
+        print_affec(added, nullptr, 1, 0x8019, 1);
         added[0] = '+';
 
         hWndList->setCurrentIndex(hWndList->model()->index(1, 0));

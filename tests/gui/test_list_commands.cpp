@@ -108,9 +108,9 @@ private slots:
         QCOMPARE(current_record(), 1);
         std::string line;
         if (command == idm_authorize_persons)
-            print_affec(line, nullptr, 1, 0x1F);
+            print_affec(line, nullptr, 1, 0x1F, 1);
         else
-            print_appel_ser(line, nullptr, 1, 0x3F);
+            print_appel_ser(line, nullptr, 1, 0x3F, 1);
         QCOMPARE(shown.captions[1], second + qt_text(line));
     }
 

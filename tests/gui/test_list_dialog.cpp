@@ -59,7 +59,7 @@ void verify_rows_match_builder(const ListMode& mode, std::size_t records) {
     for (int p = 0; p < hWndList->model()->rowCount(); ++p) {
         const int pid = ListView_Pid(hWndList, p);
         PINFO expected;
-        QVERIFY(build_row(mode, static_cast<std::uint16_t>(pid), expected));
+        QVERIFY(build_row(mode, static_cast<std::uint16_t>(pid), current_record(), expected));
         trim_columns(expected, nb_colonne);
         for (int c = 0; c < nb_colonne; ++c)
             QCOMPARE(cell(p, c), qt_text(cell_text(expected, c)));
@@ -129,8 +129,8 @@ private slots:
         parm_ram[0] = static_cast<std::uint8_t>(mode);
         set_current_record(1);  // DUPONT, or ENTREE A
         std::string line;
-        if (mode == 4) print_affec(line, nullptr, 1, 0x1F);
-        if (mode == 5 || mode == 10) print_appel_ser(line, nullptr, 1, 0x3F);
+        if (mode == 4) print_affec(line, nullptr, 1, 0x1F, 1);
+        if (mode == 5 || mode == 10) print_appel_ser(line, nullptr, 1, 0x3F, 1);
 
         ListDialog dialog(nullptr, templ);
         QCOMPARE(dialog.windowTitle(), caption + qt_text(line));
@@ -168,7 +168,7 @@ private slots:
         parm_ram[0] = 0;
         nbr_ser = 0x20000003;  // ENTREE A
         std::string line;
-        print_appel_ser(line, nullptr, 1, 0x27);
+        print_appel_ser(line, nullptr, 1, 0x27, 1);
         ListDialog config(nullptr, 10);
         QCOMPARE(config.windowTitle(), "           Habilitations " + qt_text(line));
         QCOMPARE(nb_colonne, 5);
@@ -296,7 +296,7 @@ private slots:
         hWndList->header()->sectionClicked(0);  // BERNARD, DUPONT, MARTIN, ÉLODIE
         select_row(find_row("DUPONT"));
         std::string expected;
-        print_affec(expected, nullptr, 1, 0x8019);
+        print_affec(expected, nullptr, 1, 0x8019, 1);
         expected[0] = '-';
         const std::uint8_t transfer[4] = {1, 2, 0xDD, 0x07};
         std::memcpy(ser(1) + ser_rec::transfer, transfer, 4);

@@ -170,6 +170,28 @@ private slots:
         QVERIFY(ptr == nullptr);
     }
 
+    // A database the program cannot go on with closes the window; the program ends with 1.
+    void start_up_stops_on_an_unreadable_database() {
+        Site site;
+        write_bytes(password_name, password_file(no_password_marker));
+        fs::create_directory(database_name);
+        const MainWindow::StartUp result = site.window.start_up();
+        QCOMPARE(result, MainWindow::StartUp::database_unusable);
+        QCOMPARE(MainWindow::exit_status(result), 1);
+        QVERIFY(!site.window.isVisible());
+    }
+
+    void start_up_stops_when_no_database_can_be_created() {
+        Site site;
+        write_bytes(password_name, password_file(no_password_marker));
+        fs::create_directory(std::string(database_name) + ".new");
+        const MainWindow::StartUp result = site.window.start_up();
+        QCOMPARE(result, MainWindow::StartUp::database_not_created);
+        QCOMPARE(MainWindow::exit_status(result), -1);
+        QVERIFY(!site.window.isVisible());
+        QVERIFY(!fs::exists(database_name));
+    }
+
     void gate_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("first");

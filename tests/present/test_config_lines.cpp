@@ -55,7 +55,7 @@ protected:
             std::string text;
             std::uint8_t stops[8];
             std::fill_n(stops, 8, 0xEE);
-            if (!print_config(text, stops, n, 0)) break;
+            if (!print_config(text, stops, n, ram, current_readback())) break;
             EXPECT_EQ(stops[6], 0xEE);
             out.push_back(text);
             if (all_stops) all_stops->push_back(std::vector<int>(stops, stops + 6));
@@ -152,15 +152,16 @@ TEST_F(ConfigLines, MasterPairNamesTheFamilyOnlyInTheFullSizeRecord) {
         config_ser[0] = marker;
         config_ser[2] = 0x0B;
         nbr_ser = 1234;
-        ASSERT_EQ(print_config(line, nullptr, 1, 0), 1);
+        ASSERT_EQ(print_config(line, nullptr, 1, ram, current_readback()), 1);
         EXPECT_EQ(line.substr(33, 12), text);
         EXPECT_EQ(line.substr(60, 12), text);
     }
 }
 
 TEST_F(ConfigLines, RoleTexts) {
-    config_ser[0] = 9;
-    config_ser[2] = 0x3C;
+    readback_context rb;
+    rb.header[0] = 9;
+    rb.header[2] = 0x3C;
     const struct {
         std::uint8_t state;
         std::uint16_t position;
@@ -177,7 +178,7 @@ TEST_F(ConfigLines, RoleTexts) {
     };
     for (const auto& c : cases) {
         std::string text = ">";
-        de_format(text, c.state, c.position, c.holder);
+        de_format(text, c.state, c.position, c.holder, rb);
         EXPECT_EQ(text, ">" + c.text) << int(c.state);
     }
 }
@@ -186,6 +187,18 @@ TEST_F(ConfigLines, AnEmptyConfigurationStillHasItsTwoFixedPairs) {
     build_database({}, {}, {});
     use(bank_1027);
     EXPECT_EQ(lines().size(), 2u);
+}
+
+TEST_F(ConfigLines, AnImageShorterThanItsLayoutHasNoPairs) {
+    build_database({}, {}, {});
+    readback_context rb;
+    rb.header[0] = 9;
+    rb.lock = 1234;
+    std::vector<std::uint8_t> image(config_image_size(config_layout_of(rb)), 0);
+    std::string text;
+    EXPECT_EQ(print_config(text, nullptr, 0, image, rb), 1);
+    image.pop_back();
+    EXPECT_EQ(print_config(text, nullptr, 0, image, rb), 0);
 }
 
 }  // namespace

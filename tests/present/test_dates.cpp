@@ -41,29 +41,28 @@ TEST_F(Dates, WalkingBackAcrossMonthsYearsAndLeapDays) {
         {make_date(1, 3, 2100, 0, 0), 1440, "29/02/2100 00:00"},
     };
     for (const Case& c : cases) {
-        date_c = c.from;
+        date_time running = c.from;
         std::string text;
-        date(text, c.minutes);
-        EXPECT_EQ(shown(date_c), c.to) << shown(c.from) << " - " << c.minutes;
+        date(text, c.minutes, running, false);
+        EXPECT_EQ(shown(running), c.to) << shown(c.from) << " - " << c.minutes;
         EXPECT_EQ(text.size(), 20u);
     }
 }
 
 TEST_F(Dates, EachStepContinuesFromTheLastAndPrintsTheResult) {
-    date_c = make_date(7, 3, 2013, 14, 5);
+    date_time running = make_date(7, 3, 2013, 14, 5);
     std::string text;
-    date(text, 0);
-    date(text, 1440 + 65);
+    date(text, 0, running, false);
+    date(text, 1440 + 65, running, false);
     EXPECT_EQ(text, " 07/03/2013  14H 05  06/03/2013  13H 00 ");
 }
 
 TEST_F(Dates, TimeLostPrintsQuestionMarksAndKeepsTheDate) {
-    date_c = make_date(7, 3, 2013, 14, 5);
-    parm_ram[1] = 0x20;
+    date_time running = make_date(7, 3, 2013, 14, 5);
     std::string text;
-    date(text, 500);
+    date(text, 500, running, true);
     EXPECT_EQ(text, " ?\?/?\?/?\?\?\?  ?\?H ?\? ");
-    EXPECT_EQ(shown(date_c), "07/03/2013 14:05");
+    EXPECT_EQ(shown(running), "07/03/2013 14:05");
 }
 
 TEST_F(Dates, TypedDates) {

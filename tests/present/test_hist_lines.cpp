@@ -58,7 +58,7 @@ protected:
             std::string text;
             std::uint8_t stops[7];
             std::fill_n(stops, 7, 0xEE);
-            if (!print_hist(text, stops, n, 0)) break;
+            if (!print_hist(text, stops, n, ram, current_readback(), state)) break;
             EXPECT_EQ(stops[6], 0xEE);
             out.push_back(text);
             if (all_stops) all_stops->push_back(std::vector<int>(stops, stops + 6));
@@ -68,6 +68,7 @@ protected:
     }
 
     Source source = full_short;
+    hist_decoding state;
 };
 
 std::string key_line(const std::string& name, const std::string& serial, const std::string& type,
@@ -115,7 +116,9 @@ TEST_F(HistLines, AWrappedRingOfEachSource) {
         EXPECT_EQ(shown.front().substr(18, 15), newest) << s.slots;
         EXPECT_EQ(shown.back().substr(18, 15), oldest) << s.slots;
         std::string text;
-        EXPECT_EQ(print_hist(text, nullptr, static_cast<std::uint16_t>(s.slots), 0), 0);
+        EXPECT_EQ(print_hist(text, nullptr, static_cast<std::uint16_t>(s.slots), ram,
+                             current_readback(), state),
+                  0);
     }
 }
 
@@ -240,7 +243,7 @@ TEST_F(HistLines, SpecialEventsAndTheTimeLostFlag) {
     EXPECT_EQ(shown[7], message_line("Effacement habilitation avant Programmation ", "  008  "));
     EXPECT_EQ(shown[8], message_line("", "  009  "));
     EXPECT_EQ(stops[8], (std::vector<int>{0, 0, 19, 38, 65, 72}));
-    EXPECT_EQ(parm_ram[1], 0);
+    EXPECT_EQ(state.time_lost, 0);
 }
 
 TEST_F(HistLines, AHolderFlagAloneIsNoKey) {
@@ -254,7 +257,7 @@ TEST_F(HistLines, AHolderFlagAloneIsNoKey) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], message_line("Coupure alim perte information temps ", "  001  "));
     EXPECT_EQ(shown[1].substr(45, 20), question_date);
-    EXPECT_EQ(parm_ram[1], 0x73);
+    EXPECT_EQ(state.time_lost, 0x73);
 }
 
 TEST_F(HistLines, LocksBelowTenLoseTheirTimeAtEverySpecialEvent) {
@@ -270,20 +273,20 @@ TEST_F(HistLines, LocksBelowTenLoseTheirTimeAtEverySpecialEvent) {
     EXPECT_EQ(shown[0], message_line(" Coupure alim perte information temps ", "  001  "));
     EXPECT_EQ(shown[1].substr(45, 20), question_date);
     EXPECT_EQ(shown[2], message_line(" Coupure alim perte information temps ", "  003  "));
-    EXPECT_EQ(parm_ram[1], 0xFF);
+    EXPECT_EQ(state.time_lost, 0xFF);
 }
 
 TEST_F(HistLines, WarningLineThenTheEventsFromTheStart) {
     build_database({}, {}, {});
     config_ser[0] = 8;
     nbr_ser = 449;
-    EXPECT_TRUE(history_needs_warning());
+    EXPECT_TRUE(history_needs_warning(current_readback()));
     source = Source{8, 0, 449, 0x403, 112};
     date_h = make_date(7, 3, 2013, 14, 5);
     write_position(2 + 9, false);
     event(0, 7, 0x01, 1);
     std::vector<std::vector<int>> stops;
-    parm_ram[1] = 0x55;  // left over from another history
+    state.time_lost = 0x55;  // left over from another history
     const auto shown = lines(hist_warning, &stops);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(
@@ -294,10 +297,44 @@ TEST_F(HistLines, WarningLineThenTheEventsFromTheStart) {
     EXPECT_EQ(shown[1].substr(45, 20), " 07/03/2013  14H 05 ");
 
     nbr_ser = 450;
-    EXPECT_FALSE(history_needs_warning());
+    EXPECT_FALSE(history_needs_warning(current_readback()));
     config_ser[0] = 9;
     nbr_ser = 449;
-    EXPECT_FALSE(history_needs_warning());
+    EXPECT_FALSE(history_needs_warning(current_readback()));
+}
+
+TEST_F(HistLines, DecodingReadsOnlyTheImageAndContextItIsGiven) {
+    build_database({person_record("DUPONT", 0x000012345678)}, {}, {});
+    // The program's globals say something else entirely, and must neither be read nor written.
+    config_ser[0] = 8;
+    nbr_ser = 5;
+    date_h = make_date(1, 1, 2000, 0, 0);
+    parm_ram[1] = 0x77;
+    std::vector<std::uint8_t> image(2 + 9 * 2, 0);
+    const int address = 0x1060 + 2 + 9 * 2;
+    image[0] = static_cast<std::uint8_t>(address >> 8);
+    image[1] = static_cast<std::uint8_t>(address);
+    const std::uint8_t events[] = {0x00, 0x01, 0x20, 0,    0,    0,    0,    0, 0,  // power cut
+                                   0x0A, 0x01, 0x01, 0x78, 0x56, 0x34, 0x12, 0, 0};
+    std::copy(std::begin(events), std::end(events), image.begin() + 2);
+    readback_context rb;
+    rb.header[0] = 9;
+    rb.lock = 1234;
+    rb.collected = make_date(7, 3, 2013, 14, 5);
+    hist_decoding decoding;
+    std::string text;
+    ASSERT_EQ(print_hist(text, nullptr, 0, image, rb, decoding), 1);
+    EXPECT_EQ(text, key_line("DUPONT", "000012345678", "ACCES    ", "   ", " 07/03/2013  14H 05 ",
+                             "001"));
+    ASSERT_EQ(print_hist(text, nullptr, 1, image, rb, decoding), 1);
+    EXPECT_EQ(text, message_line("Coupure alim perte information temps ", "  002  "));
+    EXPECT_EQ(decoding.time_lost, 0x20);
+    EXPECT_EQ(print_hist(text, nullptr, 2, image, rb, decoding), 0);
+    EXPECT_EQ(parm_ram[1], 0x77);
+    EXPECT_TRUE(std::all_of(std::begin(ram), std::end(ram), [](std::uint8_t b) { return b == 0; }));
+    // An image too short for the record that the write position names has no such event.
+    image.resize(2 + 9 * 2 - 1);
+    EXPECT_EQ(print_hist(text, nullptr, 0, image, rb, decoding), 0);
 }
 
 }  // namespace

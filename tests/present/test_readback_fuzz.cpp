@@ -48,7 +48,7 @@ protected:
     // found; the others keep whatever the random bytes say.
     void plausible_write_position() {
         if (rng() % 2) return;
-        const ring_layout ring = current_ring_layout();
+        const ring_layout ring = ring_layout_of(current_readback());
         const int address = ring.base + 2 + 9 * static_cast<int>(rng() % (ring.slots + 2)) +
                             static_cast<int>(rng() % 3) - 1;
         ram[0] = static_cast<std::uint8_t>(((address >> 8) & 0x7F) | (rng() % 2 ? 0x80 : 0));
@@ -74,12 +74,14 @@ TEST_F(ReadbackFuzz, RandomHistoriesDecodeWithinTheirRing) {
         const std::vector<std::uint8_t> before(ram, ram + ram_size);
         std::string text;
         std::uint8_t stops[6];
-        if (history_needs_warning()) {
-            ASSERT_EQ(print_hist(text, stops, hist_warning, 0), 1);
+        const readback_context rb = current_readback();
+        hist_decoding state;
+        if (history_needs_warning(rb)) {
+            ASSERT_EQ(print_hist(text, stops, hist_warning, ram, rb, state), 1);
             EXPECT_EQ(text.size(), 72u);
         }
         std::size_t events = 0;
-        for (std::uint16_t n = 0; print_hist(text, stops, n, 0); ++n) {
+        for (std::uint16_t n = 0; print_hist(text, stops, n, ram, rb, state); ++n) {
             ++events;
             ASSERT_LE(events, 443u);
             EXPECT_EQ(text.size(), 72u) << round << " " << n;
@@ -98,7 +100,8 @@ TEST_F(ReadbackFuzz, RandomConfigurationsShowWellFormedPairs) {
         std::string text;
         std::uint8_t stops[6];
         std::size_t pairs = 0;
-        for (std::uint16_t n = 0; n < 400 && print_config(text, stops, n, 0); ++n) {
+        const readback_context rb = current_readback();
+        for (std::uint16_t n = 0; n < 400 && print_config(text, stops, n, ram, rb); ++n) {
             ++pairs;
             EXPECT_LE(text.size(), 72u) << round << " " << n;
             EXPECT_GE(text.size(), 48u) << round << " " << n;
@@ -108,7 +111,7 @@ TEST_F(ReadbackFuzz, RandomConfigurationsShowWellFormedPairs) {
         EXPECT_LE(pairs, 322u);
         EXPECT_EQ(std::vector<std::uint8_t>(ram, ram + ram_size), before) << round;
         // Far past the last pair, and at the largest index, there is nothing.
-        EXPECT_EQ(print_config(text, stops, 0xFFFF, 0), 0);
+        EXPECT_EQ(print_config(text, stops, 0xFFFF, ram, rb), 0);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "base/parm_ram.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "present/record_lines.h"
@@ -129,24 +128,23 @@ TEST_F(LockLines, EveryColumnWithItsStops) {
          {0, 20, 29, 38, 48, 56, 56, 56, 56}},
     };
     for (const Case& c : cases) {
-        set_current_record(c.person);
         std::string text = "old";
         std::uint8_t stops[16];
         std::fill_n(stops, 16, 0xEE);
-        EXPECT_EQ(print_appel_ser(text, stops, c.lock, c.flags), 1);
+        EXPECT_EQ(print_appel_ser(text, stops, c.lock, c.flags, c.person), 1);
         EXPECT_EQ(text, c.line) << c.lock << " " << std::hex << c.flags;
         EXPECT_EQ(stops_of(stops, c.stops.size()), c.stops) << c.lock << " " << std::hex << c.flags;
         EXPECT_EQ(stops[c.stops.size()], 0xEE) << "one stop too many";
     }
     std::string text;
-    print_appel_ser(text, nullptr, 0, 0xFF);
+    print_appel_ser(text, nullptr, 0, 0xFF, 0);
     EXPECT_EQ(text.size(), 89u - 4u);  // the date of a transfer is 12 characters, "Non" 16
 }
 
 TEST_F(LockLines, PastTheLastLockNothingIsWritten) {
     std::string text = "kept";
     std::uint8_t stops[4] = {9, 9, 9, 9};
-    EXPECT_EQ(print_appel_ser(text, stops, 5, 0xFF), 0);
+    EXPECT_EQ(print_appel_ser(text, stops, 5, 0xFF, 0), 0);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(stops_of(stops, 4), (Stops{0, 9, 9, 9}));
 }
@@ -203,11 +201,10 @@ TEST_F(PersonLines, EveryColumnWithItsStops) {
          {0, 18, 22, 33, 43}},
     };
     for (const Case& c : cases) {
-        set_current_record(0);
         std::string text = "old";
         std::uint8_t stops[16];
         std::fill_n(stops, 16, 0xEE);
-        EXPECT_EQ(print_affec(text, stops, c.person, c.flags), 1);
+        EXPECT_EQ(print_affec(text, stops, c.person, c.flags, 0), 1);
         EXPECT_EQ(text, c.line) << c.person << " " << std::hex << c.flags;
         EXPECT_EQ(stops_of(stops, c.stops.size()), c.stops)
             << c.person << " " << std::hex << c.flags;
@@ -218,7 +215,7 @@ TEST_F(PersonLines, EveryColumnWithItsStops) {
 TEST_F(PersonLines, TodayAfterTheColumns) {
     install_clock(fixed_clock);
     std::string text;
-    EXPECT_EQ(print_affec(text, nullptr, 2, 0x8000), 1);
+    EXPECT_EQ(print_affec(text, nullptr, 2, 0x8000, 0), 1);
     EXPECT_EQ(text, " LEGRAND           07 03 2013 ");
     EXPECT_EQ(date_o.day, 7);
 }
@@ -226,17 +223,17 @@ TEST_F(PersonLines, TodayAfterTheColumns) {
 TEST_F(PersonLines, PastTheLastPerson) {
     std::string text = "kept";
     std::uint8_t stops[2] = {9, 9};
-    EXPECT_EQ(print_affec(text, stops, 5, 0x3F), 0);
-    EXPECT_EQ(print_affec(text, stops, 5, 0), 0);
+    EXPECT_EQ(print_affec(text, stops, 5, 0x3F, 0), 0);
+    EXPECT_EQ(print_affec(text, stops, 5, 0, 0), 0);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(stops[0], 0);
 }
 
 TEST_F(PersonLines, ImageEntriesOfActiveAuthorizationsOnly) {
-    set_current_record(0);
-    const auto entry = [](std::uint16_t p, int expected_result) {
+    std::uint16_t lock = 0;
+    const auto entry = [&lock](std::uint16_t p, int expected_result) {
         std::string text;
-        EXPECT_EQ(print_affec(text, nullptr, p, 0), expected_result) << p;
+        EXPECT_EQ(print_affec(text, nullptr, p, 0, lock), expected_result) << p;
         return std::vector<std::uint8_t>(text.begin(), text.end());
     };
     using B = std::vector<std::uint8_t>;
@@ -247,10 +244,10 @@ TEST_F(PersonLines, ImageEntriesOfActiveAuthorizationsOnly) {
                               0x11, 0x11, 0x11, 0, 0xFF}));
     EXPECT_EQ(entry(3, -1), B(16, 0));  // master couple
     EXPECT_EQ(entry(4, -1), B(16, 0));  // withdrawn
-    set_current_record(1);
+    lock = 1;
     EXPECT_EQ(entry(1, -1), B(16, 0));  // no link
     EXPECT_EQ(entry(0, 1)[15], 0x00);   // numbers compared with this lock's value
-    set_current_record(7);              // no such lock
+    lock = 7;                           // no such lock
     EXPECT_EQ(entry(0, -1), B(16, 0));
 }
 

@@ -26,7 +26,6 @@ protected:
         reset_database();
         reset_dates();
         reset_readback();
-        reset_hist_decoding();
         std::memset(parm_ram, 0, sizeof parm_ram);
         std::memset(ram, 0, sizeof ram);
         nbr_ser = 0;
