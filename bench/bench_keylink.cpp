@@ -8,7 +8,9 @@
 
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
+#include "sim/sim_lock_history.h"
 #include "sim/sim_rig.h"
+#include "transfer/history_key.h"
 
 namespace {
 
@@ -80,6 +82,35 @@ void BM_WriteLockImage(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_WriteLockImage)->Unit(benchmark::kMillisecond);
+
+// An operator who confirms the collection date at once.
+struct DateConfirmed final : SilentOperator {
+    bool ask_date(Owner) override { return true; }
+};
+
+// The whole of a full-size history record read back as the memory-key menu reads it: the
+// configuration (4192 bytes), then the history (3990 bytes), each after the key's identity, its
+// header and its tail, with both checksums checked.
+void BM_ReadHistoryKey(benchmark::State& state) {
+    Reader r;
+    std::vector<std::uint8_t> lock(8192);
+    for (std::size_t i = 0; i < lock.size(); ++i)
+        lock[i] = static_cast<std::uint8_t>(i * 29 + 7);
+    lock[4192] = 0x90;  // a wrapped ring
+    lock[4193] = 0x62;
+    if (!sim::write_history_key(lock, 0x20000000u + 123, *r.key, sim::HistForm::full_size))
+        std::abort();
+    DateConfirmed seam;
+    install_operator(&seam);
+    int window = 0;
+    const auto no_bank = [] { return -1; };
+    run(state, r, [&] {
+        return lec_clef_hist(&window, hist_part::authorizations, no_bank) == hist_read_end::shown &&
+               lec_clef_hist(&window, hist_part::events, no_bank) == hist_read_end::shown;
+    });
+    install_operator(nullptr);
+}
+BENCHMARK(BM_ReadHistoryKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,6 +34,7 @@
 
 #include "keylink/serial_port.h"
 #include "sim/sim_key.h"
+#include "sim/sim_lock_history.h"
 
 namespace warden::sim {
 
@@ -112,6 +113,7 @@ public:
     std::vector<std::uint8_t> memory;  // lock addresses 0..8190
     std::uint16_t minutes = 0;         // the lock's minute counter, wrapping at 65536
     LockFaults faults;
+    HistForm history_form = HistForm::full_size;  // what it writes on an 8 KiB history key
 
     // The four fixed slots; the master pair's type code also goes to the client family byte.
     void set_prog_pair(const Serial& first, const Serial& second);

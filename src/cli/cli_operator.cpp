@@ -10,6 +10,8 @@ namespace warden::cli {
 namespace {
 
 void print_message(std::string_view text) {
+    // A key prompt's mark is for the window that closes by itself, not for the text.
+    if (text.starts_with(key_prompt_mark)) text.remove_prefix(1);
     std::string shown = utf8_from_1252(text);
     for (char& c : shown)
         if (c == '\r') c = ' ';

@@ -8,6 +8,7 @@
 
 #include "cli/cli_operator.h"
 #include "cli/database_read.h"
+#include "cli/key_command.h"
 #include "cli/options.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
@@ -34,6 +35,7 @@ constexpr const char* usage_main =
     "  persons   une ligne par personne\n"
     "  events    les événements d'un historique, le plus récent d'abord\n"
     "  config    les paires de clefs d'une configuration\n"
+    "  key       la clef posée sur le lecteur, ou toute sa mémoire dans un fichier\n"
     "\n"
     "warden-cli COMMANDE --help décrit chaque commande.\n";
 
@@ -54,19 +56,22 @@ constexpr const char* usage_persons =
 
 constexpr const char* usage_events =
     "Usage : warden-cli events FICHIER --header B0,B1,B2 --lock NUMERO --date \"JJ/MM/AAAA "
-    "HH:MM\"\n"
+    "HH:MM\" [--from N]\n"
     "Les événements d'un historique, le plus récent d'abord, précédés de la ligne\n"
     "d'avertissement quand la source le demande. Les porteurs des clefs sont cherchés\n"
     "dans warden2.gst quand le répertoire en a un.\n"
     "  FICHIER       l'image de l'historique (octets 0 et 1 : la position d'écriture)\n"
+    "  --from N      l'image commence à l'octet N du fichier (0 par défaut), par exemple\n"
+    "                dans la mémoire d'une clef lue par warden-cli key --dump\n"
     "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n"
     "  --date        la date et l'heure du relevé\n";
 
 constexpr const char* usage_config =
-    "Usage : warden-cli config FICHIER --header B0,B1,B2 --lock NUMERO\n"
+    "Usage : warden-cli config FICHIER --header B0,B1,B2 --lock NUMERO [--from N]\n"
     "Les paires de clefs d'une configuration, la paire 0 d'abord, 400 au plus.\n"
     "  FICHIER       l'image de la configuration\n"
+    "  --from N      l'image commence à l'octet N du fichier (0 par défaut)\n"
     "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n";
 
@@ -176,12 +181,22 @@ bool load_image(const Arguments& args, const char* usage, ReadBack& out) {
     if (!parse_header(args.options.at("--header"), out.rb.header) ||
         !parse_decimal("--lock", args.options.at("--lock"), out.rb.lock))
         return false;
+    std::uint32_t from = 0;
+    if (args.options.contains("--from") &&
+        !parse_decimal("--from", args.options.at("--from"), from))
+        return false;
     const std::string& name = args.positional[0];
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
     if (!in.is_open()) {
         std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
         return false;
     }
+    if (static_cast<std::streamoff>(in.tellg()) < static_cast<std::streamoff>(from)) {
+        std::fprintf(stderr, "warden-cli: --from %u : au-delà de la fin de %s\n", from,
+                     name.c_str());
+        return false;
+    }
+    in.seekg(from);
     out.image.assign(ram_size + 1, 0);
     in.read(reinterpret_cast<char*>(out.image.data()),
             static_cast<std::streamsize>(out.image.size()));
@@ -237,8 +252,9 @@ int run(int argc, char** argv) {
     const Command commands[] = {
         {"locks", {"--flags", "--person"}, run_locks},
         {"persons", {"--flags", "--lock"}, run_persons},
-        {"events", {"--header", "--lock", "--date"}, run_events},
-        {"config", {"--header", "--lock"}, run_config},
+        {"events", {"--header", "--lock", "--date", "--from"}, run_events},
+        {"config", {"--header", "--lock", "--from"}, run_config},
+        {"key", {"--port", "--dump"}, run_key},
     };
     if (argc < 2) return usage_error(usage_main);
     const std::string name = argv[1];

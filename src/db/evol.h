@@ -2,13 +2,20 @@
 // deleted ("-"), each ended by CR LF, appended for the life of the installation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
+
 namespace warden {
 
 inline constexpr const char* evol_name = "warden2.evl";
+
+// The line of a person record for the log: the mark ('+' added, '-' deleted), the name in 16
+// columns and a blank, each key's short type name and serial, and the day's date: 68 characters.
+std::string evol_line(const std::uint8_t* person, char mark, const date_time& today);
 
 // Appends the line and its CR LF; false when the file could not be opened or written.
 bool set_evol(std::string_view line);

@@ -1,5 +1,6 @@
 #include "db/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -164,6 +165,24 @@ std::uint8_t verf_maitre(std::uint8_t type, std::uint16_t lock) {
         if (type != 0 ? key1 == type : key1 != type_prog) return key1;
     }
     return 0;
+}
+
+int affec_entry(std::uint16_t person, std::uint16_t lock,
+                std::span<std::uint8_t, affec_entry_size> entry) {
+    if (person >= nb_affec()) return 0;
+    std::fill(entry.begin(), entry.end(), std::uint8_t{0});
+    if (lock >= nb_ser()) return -1;
+    const std::int32_t link = cher_lien(person, lock);
+    if (link < 0 || (link & (lien_flag_a | lien_flag_b))) return -1;
+    const std::uint8_t* r = affec(person);
+    const std::uint32_t lock_value = get_u32(ser(lock) + ser_rec::number);
+    entry[0] = r[affec_rec::key1_type];
+    std::memcpy(&entry[1], r + affec_rec::key1_serial, affec_rec::serial_width);
+    entry[7] = r[affec_rec::key2_type];
+    std::memcpy(&entry[8], r + affec_rec::key2_serial, affec_rec::serial_width);
+    if (get_u32(r + affec_rec::key1_number) == lock_value) entry[15] |= 0x0F;
+    if (get_u32(r + affec_rec::key2_number) == lock_value) entry[15] |= 0xF0;
+    return 1;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "base/operator.h"
 #include "db/database.h"
@@ -121,6 +122,15 @@ std::uint8_t verf_maitre(std::uint8_t type, std::uint16_t lock);
 std::int32_t cher_appel_ser(const char* appellation);
 std::int32_t cher_nbr_ser(std::uint32_t value);
 std::int32_t cher_affec_t(const char* name);
+// The entry that stands for person `person` in the authorization image of lock `lock`: [0] key 1
+// type code, [1..6] key 1 serial, [7] key 2 type code, [8..13] key 2 serial, [14] 0, [15] 0x0F
+// when the number stored with key 1 is the lock's value, OR 0xF0 when key 2's is. 1; -1 (the
+// entry all zero) when the person holds no active ordinary authorization on the lock; 0 when
+// there is no such person.
+inline constexpr std::size_t affec_entry_size = 16;
+int affec_entry(std::uint16_t person, std::uint16_t lock,
+                std::span<std::uint8_t, affec_entry_size> entry);
+
 // probe: 6 serial bytes (most significant first), the type code, and the answer byte that
 // receives '1' or '2' for the key of the person found.
 std::int32_t cher_nbr_clef(std::uint8_t* probe);

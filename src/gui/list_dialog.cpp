@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/parm_ram.h"
+#include "db/record_changes.h"
 #include "db/records.h"
 #include "gui/key_dialogs.h"
 #include "gui/list_fonts.h"
@@ -17,7 +18,6 @@
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
 #include "keylink/key_memory.h"
-#include "lists/directory.h"
 #include "lists/list_lines.h"
 
 namespace warden {

@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "db/password.h"
 #include "db/startup.h"
+#include "gui/history_key_commands.h"
 #include "gui/key_dialogs.h"
 #include "gui/list_dialog.h"
 #include "gui/list_fonts.h"
@@ -116,13 +117,13 @@ const std::vector<MainWindow::Command>& MainWindow::commands() {
          [](MainWindow* w) { open_after_choice(w, mode_choose_lock, mode_habil_master, 22); }},
         {idm_archive, not_available},
         {idm_key_evolution, not_available},
-        {idm_key_read_authorizations, not_available},
-        {idm_key_read_events, not_available},
+        {idm_key_read_authorizations, [](MainWindow* w) { read_key_authorizations(w); }},
+        {idm_key_read_events, [](MainWindow* w) { read_key_events(w); }},
         {idm_key_write_authorizations, not_available},
         {idm_box_read_authorizations, not_available},
         {idm_box_read_history, not_available},
         {idm_box_write_authorizations, not_available},
-        {idm_erase_history_key, not_available},
+        {idm_erase_history_key, [](MainWindow* w) { erase_history_key(w); }},
     };
     return table;
 }

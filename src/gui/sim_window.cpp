@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "base/key_names.h"
 #include "gui/qt_text.h"
-#include "present/key_names.h"
 
 namespace warden {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/key_names.h"
 #include "db/records.h"
-#include "present/key_names.h"
 #include "present/record_lines.h"
 
 namespace warden {

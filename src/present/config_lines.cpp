@@ -5,10 +5,10 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
+#include "base/key_names.h"
+#include "base/text_columns.h"
 #include "db/records.h"
-#include "present/key_names.h"
 #include "present/readback.h"
-#include "present/text_columns.h"
 
 namespace warden {
 

@@ -1,11 +1,9 @@
 #include "present/dates.h"
 
-#include <ctime>
-
 #include "base/bytes.h"
+#include "base/text_columns.h"
 #include "db/database.h"
 #include "db/records.h"
-#include "present/text_columns.h"
 
 namespace warden {
 
@@ -16,22 +14,6 @@ namespace {
 
 // January to December; 29 February comes from the every-fourth-year rule alone.
 constexpr int month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-date_time platform_clock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    date_time d;
-    d.year = local.tm_year + 1900;
-    d.day = static_cast<std::uint8_t>(local.tm_mday);
-    d.month = static_cast<std::uint8_t>(local.tm_mon + 1);
-    d.hour = static_cast<std::uint8_t>(local.tm_hour);
-    d.minute = static_cast<std::uint8_t>(local.tm_min);
-    d.seconds = static_cast<std::uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-    return d;
-}
-
-date_time (*clock_source)() = platform_clock;
 
 bool leap(std::int32_t year) {
     return year % 4 == 0;
@@ -124,15 +106,7 @@ bool day_in_month(std::uint32_t day, std::uint32_t month, std::int32_t year) {
 
 void reset_dates() {
     date_h = date_o = date_time{};
-    clock_source = platform_clock;
-}
-
-date_time read_clock() {
-    return clock_source();
-}
-
-void install_clock(date_time (*clock)()) {
-    clock_source = clock ? clock : platform_clock;
+    install_clock(nullptr);
 }
 
 void date(std::string& text, std::uint16_t minutes, date_time& running, bool time_lost) {
@@ -178,22 +152,6 @@ void set_date(std::uint8_t stamp[6]) {
     stamp[2] = date_o.hour;
     stamp[3] = date_o.minute;
     put_u16(stamp + 4, static_cast<std::uint16_t>(date_o.year));
-}
-
-bool set_dat_tfr(std::uint16_t lock, std::uint8_t today) {
-    if (lock >= nb_ser()) return false;
-    if (today) {
-        date_o = read_clock();
-    } else {
-        date_o.day = 0;
-        date_o.month = 0;
-        date_o.year = 0;
-    }
-    std::uint8_t* record = ser(lock);
-    record[ser_rec::transfer] = date_o.day;
-    record[ser_rec::transfer + 1] = date_o.month;
-    put_u16(record + ser_rec::transfer + 2, static_cast<std::uint16_t>(date_o.year));
-    return set_file(database_name);
 }
 
 }  // namespace warden

@@ -6,11 +6,11 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
+#include "base/key_names.h"
+#include "base/text_columns.h"
 #include "db/records.h"
 #include "present/dates.h"
-#include "present/key_names.h"
 #include "present/readback.h"
-#include "present/text_columns.h"
 
 namespace warden {
 

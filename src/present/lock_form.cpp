@@ -3,12 +3,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "base/parm_ram.h"
-#include "db/database.h"
+#include "db/record_changes.h"
 #include "db/records.h"
 #include "present/dates.h"
 
@@ -127,16 +126,11 @@ int store_lock(Owner owner, const LockForm& form) {
     put_field_text(record + ser_rec::secteur, ser_rec::secteur_width, first(form.secteur, 7));
     put_field_text(record + ser_rec::code, ser_rec::code_width, first(form.code, 5));
     record[ser_rec::model] = model_byte;
-    // The transfer date stays 0: the lock is not up to date until it is programmed again.
     if (modifying) {
-        const std::uint16_t lock = current_record();
-        if (lock >= nb_ser()) return 0;
-        record[ser_rec::client_family] = ser(lock)[ser_rec::client_family];
-        std::memcpy(ser(lock), record, ser_rec::size);
-    } else if (!append_ser(owner, record)) {
+        if (!modif_ser(current_record(), record)) return 0;
+    } else if (!ajout_ser(owner, record)) {
         return 0;
     }
-    set_file(database_name);
     return 1;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/bytes.h"
+#include "base/key_names.h"
+#include "base/text_columns.h"
 #include "db/records.h"
 #include "present/dates.h"
-#include "present/key_names.h"
-#include "present/text_columns.h"
 
 namespace warden {
 
@@ -68,24 +68,6 @@ void append_serial(std::string& text, const std::uint8_t* serial) {
         append_hex(text, serial[k]);
 }
 
-int affec_entry(std::string& text, std::uint16_t person, std::uint16_t lock) {
-    text.assign(affec_entry_size, '\0');
-    if (lock >= nb_ser() || link_between(person, lock) != link_state::active) return -1;
-    const std::uint8_t* r = affec(person);
-    const std::uint32_t lock_value = get_u32(ser(lock) + ser_rec::number);
-    text[0] = static_cast<char>(r[affec_rec::key1_type]);
-    for (std::size_t k = 0; k < affec_rec::serial_width; ++k) {
-        text[1 + k] = static_cast<char>(r[affec_rec::key1_serial + k]);
-        text[8 + k] = static_cast<char>(r[affec_rec::key2_serial + k]);
-    }
-    text[7] = static_cast<char>(r[affec_rec::key2_type]);
-    std::uint8_t marks = 0;
-    if (get_u32(r + affec_rec::key1_number) == lock_value) marks |= 0x0F;
-    if (get_u32(r + affec_rec::key2_number) == lock_value) marks |= 0xF0;
-    text[15] = static_cast<char>(marks);
-    return 1;
-}
-
 }  // namespace
 
 int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, std::uint16_t flags,
@@ -135,7 +117,12 @@ int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, st
                 std::uint16_t current) {
     if (stops) stops[0] = 0;
     if (person >= nb_affec()) return 0;
-    if (flags == 0) return affec_entry(text, person, current);
+    if (flags == 0) {
+        std::uint8_t entry[affec_entry_size] = {};
+        const int found = affec_entry(person, current, entry);
+        text.assign(entry, entry + affec_entry_size);
+        return found;
+    }
     const std::uint8_t* r = affec(person);
     std::size_t next = 1;
     text = " ";

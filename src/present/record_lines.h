@@ -28,8 +28,6 @@ inline constexpr std::uint16_t affec_groupe = 0x04;
 inline constexpr std::uint16_t affec_keys = 0x08;
 inline constexpr std::uint16_t affec_today = 0x8000;
 
-inline constexpr std::size_t affec_entry_size = 16;
-
 // The line of lock `lock`: 1, or 0 when there is no such lock (only stops[0] is set). With
 // every flag it writes stops 0 to 9.
 int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, std::uint16_t flags,
@@ -37,7 +35,7 @@ int print_appel_ser(std::string& text, std::uint8_t* stops, std::uint16_t lock, 
 
 // The line of person `person`: 1, or 0 when there is no such person. With flags 0, `text`
 // becomes the person's 16-byte image entry for the current lock, or, when the person has no
-// active ordinary authorization on it, 16 zero bytes and the result -1.
+// active ordinary authorization on it, 16 zero bytes and the result -1 (affec_entry).
 int print_affec(std::string& text, std::uint8_t* stops, std::uint16_t person, std::uint16_t flags,
                 std::uint16_t current);
 

@@ -5,13 +5,13 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
-#include "db/database.h"
+#include "base/key_names.h"
+#include "db/record_changes.h"
 #include "db/records.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
 #include "keylink/link.h"
 #include "present/dates.h"
-#include "present/key_names.h"
 
 namespace warden {
 
@@ -161,8 +161,7 @@ Affected register_person(Owner owner, const PersonForm& form, Keys keys) {
         put_key(record + affec_rec::key2_serial, second);
     }
 
-    if (!append_affec(owner, record)) return Affected::left;
-    set_file(database_name);
+    if (!ajout_affec(owner, record)) return Affected::left;
     return Affected::saved;
 }
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "base/key_names.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
-#include "present/key_names.h"
 
 namespace warden {
 

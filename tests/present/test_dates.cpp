@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/bytes.h"
-#include "db/records.h"
-#include "db_fixtures.h"
 #include "present/dates.h"
 #include "present_fixture.h"
-#include "workdir.h"
 
 namespace warden::test {
 namespace {
@@ -127,34 +123,6 @@ TEST_F(Dates, StampOfThePresentMoment) {
     const std::uint8_t expected[6] = {7, 3, 14, 5, 0xDD, 0x07};
     EXPECT_TRUE(std::equal(stamp, stamp + 6, expected));
     EXPECT_EQ(shown(date_o), "07/03/2013 14:05");
-}
-
-TEST_F(Dates, TransferDateIsStampedAndSaved) {
-    TempWorkdir dir;
-    install_clock(fixed_clock);
-    build_database({}, {lock_record(0x20000001, "A"), lock_record(0x20000002, "B")}, {});
-
-    EXPECT_TRUE(set_dat_tfr(1, 1));
-    const std::uint8_t stamped[4] = {7, 3, 0xDD, 0x07};
-    EXPECT_TRUE(std::equal(stamped, stamped + 4, ser(1) + ser_rec::transfer));
-    auto file = read_bytes(database_name);
-    ASSERT_EQ(file.size(), header_size + 2 * 64);
-    EXPECT_TRUE(std::equal(stamped, stamped + 4, file.data() + header_size + 64 + 43));
-    EXPECT_EQ(get_u32(ser(0) + ser_rec::transfer), 0u);
-
-    EXPECT_TRUE(set_dat_tfr(1, 0));
-    EXPECT_EQ(get_u32(ser(1) + ser_rec::transfer), 0u);
-    file = read_bytes(database_name);
-    EXPECT_EQ(get_u32(file.data() + header_size + 64 + 43), 0u);
-}
-
-TEST_F(Dates, TransferDateOfAMissingLockWritesNothing) {
-    TempWorkdir dir;
-    build_database({}, {lock_record(0x20000001, "A")}, {});
-    const std::vector<std::uint8_t> before(hMem.begin(), hMem.end());
-    EXPECT_FALSE(set_dat_tfr(1, 1));
-    EXPECT_EQ(std::vector<std::uint8_t>(hMem.begin(), hMem.end()), before);
-    EXPECT_FALSE(std::filesystem::exists(database_name));
 }
 
 }  // namespace

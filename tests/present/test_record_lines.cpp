@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "db/evol.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "present/record_lines.h"
@@ -218,6 +219,16 @@ TEST_F(PersonLines, TodayAfterTheColumns) {
     EXPECT_EQ(print_affec(text, nullptr, 2, 0x8000, 0), 1);
     EXPECT_EQ(text, " LEGRAND           07 03 2013 ");
     EXPECT_EQ(date_o.day, 7);
+}
+
+TEST_F(PersonLines, TheChangeLogLineIsTheLineOfNameKeysAndTodayWithItsMark) {
+    install_clock(fixed_clock);
+    for (std::uint16_t p = 0; p < 5; ++p) {
+        std::string line;
+        ASSERT_EQ(print_affec(line, nullptr, p, 0x8019, 0), 1);
+        line[0] = '-';
+        EXPECT_EQ(evol_line(affec(p), '-', fixed_clock()), line) << p;
+    }
 }
 
 TEST_F(PersonLines, PastTheLastPerson) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "present/dates.h"
+#include "base/clock.h"
 
 namespace warden::test {
 

@@ -11,6 +11,7 @@
 #include "db/database.h"
 #include "fixed_clock.h"
 #include "keylink/key_memory.h"
+#include "present/dates.h"
 #include "present/hist_lines.h"
 #include "present/readback.h"
 #include "scripted_operator.h"

@@ -1,6 +1,6 @@
-#include "present/key_names.h"
+#include "base/key_names.h"
 
-#include "present/text_columns.h"
+#include "base/text_columns.h"
 
 namespace warden {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "present/key_names.h"
+#include "base/key_names.h"
 
 namespace warden::test {
 namespace {

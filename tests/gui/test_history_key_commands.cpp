@@ -1,0 +1,109 @@
+// The history-key commands of the memory-key menu, from the main window, with a history key on
+// the simulated reader.
+// The simulated hardware comes before Qt, whose "slots" keyword would rename one of its fields.
+#include "key_fixtures.h"
+#include "sim/sim_lock_history.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include "base/parm_ram.h"
+#include "db/database.h"
+#include "gui/main_window.h"
+#include "keylink/com_port.h"
+#include "keylink/key_memory.h"
+#include "modal.h"
+#include "res/menu.h"
+#include "workdir.h"
+
+using namespace warden;
+using namespace warden::test;
+
+namespace {
+
+// A lock's memory with an empty event ring.
+std::vector<std::uint8_t> lock_memory() {
+    std::vector<std::uint8_t> lock(8192, 0);
+    lock[0] = 9;
+    lock[4192] = 0x10;
+    lock[4193] = 0x62;
+    return lock;
+}
+
+}  // namespace
+
+class TestHistoryKeyCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempWorkdir> dir;
+    std::unique_ptr<ScriptedOperator> op;
+    std::unique_ptr<sim::SimRig> rig;
+    std::unique_ptr<MainWindow> window;
+
+private slots:
+    void init() {
+        dir = std::make_unique<TempWorkdir>();
+        op = std::make_unique<ScriptedOperator>();
+        rig = std::make_unique<sim::SimRig>();
+        rig->plug_reader(1);
+        reset_com_port();
+        reset_database();
+        window = std::make_unique<MainWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        reset_com_port();
+        rig.reset();
+        op.reset();
+        dir.reset();
+    }
+
+    // The bank chosen in the bank dialog is the one read.
+    void readingAuthorizationsAsksTheBankOfAnEightKiBKey() {
+        auto hist = key(0x0C, 0x61);
+        QVERIFY(
+            sim::write_history_key(lock_memory(), 0x20000000u + 123, *hist, sim::HistForm::bank));
+        QVERIFY(sim::write_history_key(lock_memory(), 5, *hist, sim::HistForm::bank));
+        rig->place(hist);
+        bool asked = false;
+        on_next_modal([&](QWidget* w) {
+            asked = true;
+            QCOMPARE(w->windowTitle(), QString("Selection banque"));
+            auto* list = w->findChild<QListWidget*>("ctl_101");
+            QCOMPARE(list->count(), 2);
+            list->setCurrentRow(1);
+            click(w, "ctl_1");
+        });
+        window->command(idm_key_read_authorizations);
+        QVERIFY(asked);
+        QCOMPARE(nbr_ser, 5u);
+        QCOMPARE(parm_ram[0], std::uint8_t{0});
+        QCOMPARE(static_cast<int>(ram[0]), static_cast<int>(hist->memory[2048]));
+    }
+
+    void readingEventsOfATwoKiBKeyAsksNoBank() {
+        auto hist = key(0x0A, 0x62);
+        QVERIFY(
+            sim::write_history_key(lock_memory(), 0x20000000u + 123, *hist, sim::HistForm::bank));
+        rig->place(hist);
+        window->command(idm_key_read_events);
+        QCOMPARE(parm_ram[0], std::uint8_t{1});
+        QCOMPARE(nbr_ser, 0x20000000u + 123);
+    }
+
+    void erasingAsksFirst() {
+        auto hist = key(0x0C, 0x63);
+        hist->memory[0] = 9;
+        rig->place(hist);
+        op->answers = {0};
+        window->command(idm_erase_history_key);
+        QCOMPARE(op->texts(), std::vector<std::string>{"effacement memoire"});
+        QCOMPARE(static_cast<int>(hist->memory[0]), 9);
+        op->messages.clear();
+        window->command(idm_erase_history_key);
+        QCOMPARE(static_cast<int>(hist->memory[0]), 0);
+    }
+};
+
+QTEST_MAIN(TestHistoryKeyCommands)
+#include "test_history_key_commands.moc"
