@@ -5,12 +5,13 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/key_names.h"
 #include "base/parm_ram.h"
+#include "db/record_changes.h"
 #include "db/records.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
 #include "present/dates.h"
-#include "present/key_names.h"
 #include "present/readback.h"
 #include "transfer/box_transfer.h"
 #include "transfer/transfer_image.h"
