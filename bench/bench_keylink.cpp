@@ -105,8 +105,9 @@ void BM_ReadHistoryKey(benchmark::State& state) {
     int window = 0;
     const auto no_bank = [] { return -1; };
     run(state, r, [&] {
-        return lec_clef_hist(&window, hist_part::authorizations, no_bank) == hist_read_end::shown &&
-               lec_clef_hist(&window, hist_part::events, no_bank) == hist_read_end::shown;
+        return lec_clef_hist(&window, hist_part::authorizations, no_bank).end ==
+                   hist_read_end::shown &&
+               lec_clef_hist(&window, hist_part::events, no_bank).end == hist_read_end::shown;
     });
     install_operator(nullptr);
 }

@@ -88,7 +88,10 @@ struct Parsed {
     std::int64_t clock = 0;
     bool has_clock = false;
     std::vector<std::shared_ptr<SimKey>> keys;
+    std::vector<std::unique_ptr<SimLock>> locks;
+    std::vector<std::uint8_t>* memory = nullptr;  // of the last key or lock
     std::optional<std::array<std::uint8_t, 6>> on_reader;
+    std::optional<std::uint32_t> cabled;
     bool ended = false;
 };
 
@@ -108,16 +111,34 @@ bool parse_line(const std::vector<std::string_view>& w, Parsed& p) {
             !serial_of(w[2], serial))
             return false;
         p.keys.push_back(std::make_shared<SimKey>(family, serial));
+        p.memory = &p.keys.back()->memory;
         return true;
     }
-    if (w[0] == "memoire" && w.size() == 3 && !p.keys.empty()) {
+    if (w[0] == "serrure" && w.size() == 4 && w[2] == "compteur") {
+        std::uint32_t value = 0;
+        std::uint16_t minutes = 0;
+        if (w[1].size() != 8 || !number(w[1], value, 16) || !number(w[3], minutes)) return false;
+        p.locks.push_back(std::make_unique<SimLock>(value));
+        p.locks.back()->minutes = minutes;
+        // A lock's memory is kept whole: the rows the file leaves out are blank.
+        std::fill(p.locks.back()->memory.begin(), p.locks.back()->memory.end(), 0);
+        p.memory = &p.locks.back()->memory;
+        return true;
+    }
+    if (w[0] == "memoire" && w.size() == 3 && p.memory) {
         std::uint16_t at = 0;
         std::vector<std::uint8_t> bytes;
-        auto& memory = p.keys.back()->memory;
+        auto& memory = *p.memory;
         if (w[1].size() != 4 || !number(w[1], at, 16) || !hex_bytes(w[2], bytes) || bytes.empty() ||
             bytes.size() > row_bytes || at + bytes.size() > memory.size())
             return false;
         std::copy(bytes.begin(), bytes.end(), memory.begin() + at);
+        return true;
+    }
+    if (w[0] == "boitier" && w.size() == 2 && !p.cabled) {
+        std::uint32_t value = 0;
+        if (w[1].size() != 8 || !number(w[1], value, 16)) return false;
+        p.cabled = value;
         return true;
     }
     if (w[0] == "lecteur" && w.size() == 2 && !p.on_reader) {
@@ -181,8 +202,14 @@ std::string installation_text(const SimInstallation& installation) {
         out << "clef " << hex(key->family(), 2) << ' ' << hex(serial_value(*key), 12) << '\n';
         write_memory(out, key->memory);
     }
+    for (const auto& lock : installation.locks()) {
+        out << "serrure " << hex(lock->number, 8) << " compteur " << lock->minutes << '\n';
+        write_memory(out, lock->memory);
+    }
     if (const auto& key = installation.on_reader())
         out << "lecteur " << hex(serial_value(*key), 12) << '\n';
+    if (const SimLock* lock = installation.cabled())
+        out << "boitier " << hex(lock->number, 8) << '\n';
     out << "fin\n";
     return out.str();
 }
@@ -224,11 +251,21 @@ SimFile read_installation(std::string_view text, SimInstallation& into) {
     std::sort(serials.begin(), serials.end());
     if (std::adjacent_find(serials.begin(), serials.end()) != serials.end())
         return SimFile::damaged;
+    std::vector<std::uint32_t> values;
+    for (const auto& lock : parsed.locks)
+        values.push_back(lock->number);
+    std::sort(values.begin(), values.end());
+    if (std::adjacent_find(values.begin(), values.end()) != values.end()) return SimFile::damaged;
+    if (parsed.cabled && !std::binary_search(values.begin(), values.end(), *parsed.cabled))
+        return SimFile::damaged;
 
     into.set_clock(parsed.clock);
     for (const auto& key : parsed.keys)
         into.add_key(key);
+    for (auto& lock : parsed.locks)
+        into.add_lock(std::move(lock));
     if (on_reader) into.place(on_reader);
+    if (parsed.cabled) into.cable(into.find_lock(*parsed.cabled));
     return SimFile::read;
 }
 

@@ -1,13 +1,17 @@
 // The simulated installation kept in the working directory, in a small text file that a person
-// can read: a header line with the format's version, the clock, every key with the non-blank
-// rows of its memory, the key on the reader, and an end line. It is rewritten whole after each
-// change, new file first and then renamed over the old one, as the database is.
+// can read: a header line with the format's version, the clock, every key and every lock with
+// the non-blank rows of its memory, the key on the reader, the lock on the box's cable, and an
+// end line. It is rewritten whole after each change, new file first and then renamed over the
+// old one, as the database is.
 //
 //   simulation-warden 1
 //   horloge 13/12/2026 08:00
-//   clef 0C 000010000003
-//   memoire 00A0 0000162E...          (a row of at most 32 bytes at a memory address)
+//   clef 0C 000010000003               (family, serial most significant first)
+//   memoire 00A0 0000162E...           (a row of at most 32 bytes at a memory address)
+//   serrure 200004D2 compteur 1234     (lock value, minute counter)
+//   memoire 0000 09000800...
 //   lecteur 000010000003
+//   boitier 200004D2
 //   fin
 #pragma once
 

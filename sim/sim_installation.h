@@ -1,7 +1,8 @@
 // A simulated installation an operator drives by hand: the passive reader on COM1 and the
-// interface box on COM2 (no other port exists), the keys the operator made, the one key on the
-// reader's contact, and the installation's clock. While it lives, com_init opens its ports
-// instead of the machine's.
+// interface box on COM2 (no other port exists), the keys and the locks the operator made, the one
+// key on the reader's contact, the lock on the box's cable, and the installation's clock, which
+// the locks' minute counters follow. While it lives, com_init opens its ports instead of the
+// machine's.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "sim/sim_key.h"
+#include "sim/sim_lock.h"
 #include "sim/sim_rig.h"
 
 namespace warden::sim {
@@ -43,19 +45,36 @@ public:
     void take_away() { rig_.remove(); }
     const std::shared_ptr<SimKey>& on_reader() const { return rig_.bus.key(); }
 
+    // A new lock (model in bits 28..31 of the value) with its pair of PROG keys, made with it;
+    // nullptr when a lock of that value exists. Its minute counter reads the clock.
+    SimLock* create_lock(std::uint32_t value);
+    // A lock as it was kept; false when its value is already taken.
+    bool add_lock(std::unique_ptr<SimLock> lock);
+    const std::vector<std::unique_ptr<SimLock>>& locks() const { return locks_; }
+    SimLock* find_lock(std::uint32_t value) const;
+
+    // The box's RS cable: to one lock, or to none.
+    void cable(SimLock* lock);
+    SimLock* cabled() const { return cabled_; }
+
     std::int64_t clock() const { return clock_; }
     void set_clock(std::int64_t clock) { clock_ = clock; }
+    // Moves the clock and every lock's minute counter forward.
     void advance(std::int64_t minutes);
 
 private:
     std::array<std::uint8_t, 6> next_serial() const;
 
     SimRig rig_;
+    SimBox* box_ = nullptr;
     std::vector<std::shared_ptr<SimKey>> keys_;
+    std::vector<std::unique_ptr<SimLock>> locks_;
+    SimLock* cabled_ = nullptr;
     std::int64_t clock_;
 };
 
 // A key's serial (ROM bytes 1..6, least significant first) as a 48-bit number.
+std::uint64_t serial_value(const std::array<std::uint8_t, 6>& serial);
 std::uint64_t serial_value(const SimKey& key);
 std::array<std::uint8_t, 6> serial_bytes(std::uint64_t value);
 

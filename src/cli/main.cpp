@@ -1,6 +1,7 @@
 // warden-cli: prints the lines of the locks, the persons, and of configurations and event
 // histories read back from locks, exactly as the program builds them (code page 1252, one line
-// per record ended by LF). It works in the current directory and never writes there.
+// per record ended by LF), and a lock's authorization image. It works in the current directory
+// and writes nothing there but the files its options name.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "present/hist_lines.h"
 #include "present/readback.h"
 #include "present/record_lines.h"
+#include "transfer/lock_image.h"
 
 namespace warden::cli {
 
@@ -36,6 +38,7 @@ constexpr const char* usage_main =
     "  events    les événements d'un historique, le plus récent d'abord\n"
     "  config    les paires de clefs d'une configuration\n"
     "  key       la clef posée sur le lecteur, ou toute sa mémoire dans un fichier\n"
+    "  image     l'image d'habilitation d'une serrure, telle que la clef mémoire la porte\n"
     "\n"
     "warden-cli COMMANDE --help décrit chaque commande.\n";
 
@@ -74,6 +77,13 @@ constexpr const char* usage_config =
     "  --from N      l'image commence à l'octet N du fichier (0 par défaut)\n"
     "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n";
+
+constexpr const char* usage_image =
+    "Usage : warden-cli image N [--out FICHIER]\n"
+    "Les 8192 octets de l'image d'habilitation de la serrure N (index de fiche, à partir\n"
+    "de 0) de warden2.gst, avec à l'octet 4188 la somme de contrôle de la clef mémoire.\n"
+    "Une serrure dont l'image laisserait des personnes de côté est refusée.\n"
+    "  --out FICHIER  l'image dans ce fichier au lieu de la sortie standard\n";
 
 int usage_error(const char* usage) {
     std::fputs(usage, stderr);
@@ -242,6 +252,40 @@ int run_config(const Arguments& args) {
     return finish();
 }
 
+// The image written whole, or nothing: a file that could not be written completely is removed.
+bool write_image(const std::vector<std::uint8_t>& image, const std::string* out) {
+    std::FILE* f = out ? std::fopen(out->c_str(), "wb") : stdout;
+    bool written = f && std::fwrite(image.data(), 1, image.size(), f) == image.size();
+    if (f) written = (out ? std::fclose(f) : std::fflush(f)) == 0 && written;
+    if (!written) {
+        std::fprintf(stderr, "warden-cli: %s : écriture impossible\n",
+                     out ? out->c_str() : "sortie standard");
+        if (out) std::remove(out->c_str());
+    }
+    return written;
+}
+
+int run_image(const Arguments& args) {
+    if (args.help) return std::fputs(usage_image, stdout), 0;
+    if (args.positional.size() != 1) return usage_error(usage_image);
+    std::uint32_t index;
+    if (!parse_decimal("N", args.positional[0], index)) return exit_usage;
+    if (!load_database(true)) return exit_failure;
+    if (index >= nb_ser()) {
+        std::fprintf(stderr, "warden-cli: %u : pas de serrure de ce numéro (%zu en tout)\n", index,
+                     nb_ser());
+        return exit_usage;
+    }
+    const auto lock = static_cast<std::uint16_t>(index);
+    if (!verif_image(nullptr, lock)) return exit_failure;
+    std::vector<std::uint8_t> image(ram_size, 0);
+    gen_ram_config(image, lock);
+    image[lock_image::checksum] = image_checksum(image);
+    const auto out = args.options.find("--out");
+    return write_image(image, out == args.options.end() ? nullptr : &out->second) ? 0
+                                                                                  : exit_failure;
+}
+
 struct Command {
     const char* name;
     std::vector<std::string> options;
@@ -255,6 +299,7 @@ int run(int argc, char** argv) {
         {"events", {"--header", "--lock", "--date", "--from"}, run_events},
         {"config", {"--header", "--lock", "--from"}, run_config},
         {"key", {"--port", "--dump"}, run_key},
+        {"image", {"--out"}, run_image},
     };
     if (argc < 2) return usage_error(usage_main);
     const std::string name = argv[1];

@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "db/files.h"
+#include "db/link_index.h"
 
 namespace warden {
 
@@ -60,6 +61,7 @@ std::ptrdiff_t alloc_m(std::size_t n) {
     }
     ptr = hMem.data();
     size_mem = hMem.size();
+    links_changed();  // a block given anew may be filled with other links
     return old ? ptr - old : 0;
 }
 
@@ -88,6 +90,7 @@ void reset_database() {
     hMem.shrink_to_fit();
     ptr = nullptr;
     size_mem = 0;
+    links_changed();
 }
 
 }  // namespace warden

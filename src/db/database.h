@@ -19,8 +19,10 @@ inline constexpr std::size_t block_slack = 500;
 inline constexpr const char* database_name = "warden2.gst";
 inline constexpr const char* import_name = "warden.gst";
 inline constexpr const char* backup_name = "warden2.old";
-// Copy of a damaged database file, kept before anything of it is written back.
-inline constexpr const char* damaged_name = "warden2.bad";
+// Copies of a damaged database file, kept before anything of it is written back: "warden2.bad",
+// then "warden2-2.bad", "warden2-3.bad", ... so that no copy ever replaces another.
+inline constexpr const char* damaged_stem = "warden2";
+inline constexpr const char* damaged_extension = ".bad";
 
 // The file header, always in step with the block.
 struct FileHeader {

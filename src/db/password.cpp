@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "db/files.h"
@@ -15,6 +16,16 @@ namespace warden {
 char mot_passe[12] = {};
 
 namespace {
+
+// The spelling start-up read; empty before that.
+std::string read_spelling;
+
+// The file start-up read while it is there; otherwise whichever spelling there is.
+std::string spelling_of(const char* name) {
+    const std::vector<std::string> found = spellings(name);
+    if (std::find(found.begin(), found.end(), read_spelling) != found.end()) return read_spelling;
+    return found.empty() ? std::string(name) : found.front();
+}
 
 using Buffer = std::array<char, password_file_size + 1>;
 
@@ -34,16 +45,17 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File open_password_file(const char* name) {
-    return File(std::fopen(existing_spelling(name).c_str(), "r+b"));
+File open_password_file(const std::string& spelled) {
+    return File(std::fopen(spelled.c_str(), "r+b"));
 }
 
 // Puts the 11 bytes at the start of the file, keeping whatever follows them, through a new
 // file renamed over the old one so that the password is never half written.
 PasswordWrite write_password_file(const char* name, const Buffer& bytes) {
+    const std::string spelled = spelling_of(name);
     std::vector<std::uint8_t> content;
     {
-        File file = open_password_file(name);
+        File file = open_password_file(spelled);
         if (!file) return PasswordWrite::no_file;
         std::uint8_t chunk[256];
         while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get()))
@@ -52,7 +64,8 @@ PasswordWrite write_password_file(const char* name, const Buffer& bytes) {
     }
     content.resize(std::max(content.size(), password_file_size));
     std::copy_n(bytes.begin(), password_file_size, content.begin());
-    return write_file_atomically(name, {content}) ? PasswordWrite::written : PasswordWrite::failed;
+    return write_file_atomically(spelled, {content}) ? PasswordWrite::written
+                                                     : PasswordWrite::failed;
 }
 
 }  // namespace
@@ -72,15 +85,28 @@ void decod_chain(char* s) {
 
 bool read_mot_passe() {
     std::fill(std::begin(mot_passe), std::end(mot_passe), 0);
-    File file = open_password_file(password_name);
+    read_spelling.clear();
+    const std::string spelled = existing_spelling(password_name);
+    File file = open_password_file(spelled);
     if (!file) return false;
+    read_spelling = spelled;
     std::fread(mot_passe, 1, password_file_size, file.get());
     decod_chain(mot_passe);
     return true;
 }
 
+std::string password_file_spelling() {
+    return spelling_of(password_name);
+}
+
+std::vector<std::string> unused_password_spellings() {
+    std::vector<std::string> others = spellings(password_name);
+    std::erase(others, password_file_spelling());
+    return others;
+}
+
 bool password_set() {
-    return std::string_view(mot_passe) != no_password_marker;
+    return std::strlen(mot_passe) != no_password_marker.size();
 }
 
 bool password_matches(std::string_view typed) {

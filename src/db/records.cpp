@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
+#include "db/link_index.h"
 
 namespace warden {
 
@@ -35,6 +36,7 @@ void renumber_links(std::size_t field, std::uint16_t index) {
         ++kept;
     }
     lg_file.lg_lien = static_cast<std::uint32_t>(kept * lien_rec::size);
+    links_changed();
 }
 
 // Closes the gap of `size` bytes at `at`, the used length being already reduced.
@@ -86,6 +88,7 @@ void delete_line(std::size_t record) {
         const std::size_t index = (record - lien_offset(0)) / lien_rec::size;
         lg_file.lg_lien -= lien_rec::size;
         remove_bytes(lien_offset(index), lien_rec::size);
+        links_changed();
     }
 }
 
@@ -113,13 +116,18 @@ bool append_lien(Owner owner, std::uint16_t person_word, std::uint16_t lock_word
     put_u16(link + lien_rec::lock, lock_word);
     insert_line(used_length(), link, lien_rec::size);
     lg_file.lg_lien += lien_rec::size;
+    links_changed();
     return true;
 }
 
 std::int32_t cher_lien(std::uint16_t person, std::uint16_t lock) {
-    for (std::size_t i = 0; i < nb_lien(); ++i) {
+    // The shorter of the two groups holds the pair's links too, in the same order.
+    const std::span<const std::uint32_t> of_person = liens_affec(person);
+    const std::span<const std::uint32_t> of_lock = liens_ser(lock);
+    const bool by_person = of_person.size() <= of_lock.size();
+    for (const std::uint32_t i : by_person ? of_person : of_lock) {
         const std::uint8_t* link = lien(i);
-        if (person_of(link) != person || lock_of(link) != lock) continue;
+        if ((by_person ? lock_of(link) != lock : person_of(link) != person)) continue;
         std::int32_t result = static_cast<std::int32_t>(i);
         if (get_u16(link + lien_rec::person) & lien_rec::flag) result |= lien_flag_a;
         if (get_u16(link + lien_rec::lock) & lien_rec::flag) result |= lien_flag_b;
@@ -131,7 +139,7 @@ std::int32_t cher_lien(std::uint16_t person, std::uint16_t lock) {
 int v_nb_lien(Owner owner, std::uint16_t lock) {
     if (nb_lien() == 0) return 1;
     std::size_t active = 0;
-    for (std::size_t i = 0; i < nb_lien(); ++i) {
+    for (const std::uint32_t i : liens_ser(lock)) {
         const std::uint8_t* link = lien(i);
         if (get_u16(link + lien_rec::lock) == lock &&
             (get_u16(link + lien_rec::person) & lien_rec::flag) == 0)
@@ -150,14 +158,15 @@ int v_nb_lien(Owner owner, std::uint16_t lock) {
 
 std::int32_t cher_maitre(std::uint16_t start, std::uint16_t lock) {
     const std::uint16_t master_word = lock | lien_rec::flag;
-    for (std::size_t i = start; i < nb_lien(); ++i)
-        if (get_u16(lien(i) + lien_rec::lock) == master_word) return static_cast<std::int32_t>(i);
+    for (const std::uint32_t i : liens_ser(lock))
+        if (i >= start && get_u16(lien(i) + lien_rec::lock) == master_word)
+            return static_cast<std::int32_t>(i);
     return -1;
 }
 
 std::uint8_t verf_maitre(std::uint8_t type, std::uint16_t lock) {
     const std::uint16_t master_word = lock | lien_rec::flag;
-    for (std::size_t i = 0; i < nb_lien(); ++i) {
+    for (const std::uint32_t i : liens_ser(lock)) {
         if (get_u16(lien(i) + lien_rec::lock) != master_word) continue;
         const std::uint16_t person = person_of(lien(i));
         if (person >= nb_affec()) continue;

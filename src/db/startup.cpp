@@ -26,38 +26,47 @@ bool opens_as_file(const std::string& name) {
     return file;
 }
 
-enum class Import { taken, refused, unreadable };
+enum class Import { taken, unreadable };
 
-// "warden.gst" taken whole and saved as "warden2.gst"; the older file itself is left as it was.
+// "warden.gst" taken and saved as "warden2.gst"; the older file itself is left as it was. A file
+// shorter than its header says, or cut inside a record, gives its whole records: the older file
+// stays as the copy of what was not taken.
 Import import_old(Owner owner) {
     const DataFile file = read_data_file(import_name);
     if (file.status != DataFile::Status::read) return Import::unreadable;
     const DatabaseParse parse = parse_import(file.bytes);
-    if (!parse.loads_as_is()) {
-        Message(owner, " Erreur fichier warden.cfg ", tpl_info);
-        return Import::refused;
-    }
     take_database(parse, file.bytes);
+    if (parse.damaged()) {
+        Message(owner, " Erreur fichier warden.cfg ", tpl_info);
+        Message(owner,
+                " Le fichier warden.gst est incomplet : seules les fiches lues en entier sont "
+                "importées. \r\n Le fichier warden.gst est conservé tel quel "_cp,
+                tpl_info);
+    }
     set_file(database_name);
     return Import::taken;
 }
 
 // A file shorter than its header says, or whose sections are not whole records: its bytes are
-// kept aside in "warden2.bad" and only its whole records are in the block, so that no byte that
-// was not read is ever written back.
-void keep_damaged(Owner owner, const DataFile& file) {
+// kept aside under a name of their own ("warden2.bad", then "warden2-2.bad", ...) and only its
+// whole records are in the block. Without that copy nothing may ever be written over the file:
+// false, and the program stops with the file as it was.
+bool keep_damaged(Owner owner, const DataFile& file) {
     Message(owner, " Erreur fichier warden2.cfg ", tpl_info);
-    if (write_file_atomically(damaged_name, {file.bytes})) {
+    const std::string copy = write_new_copy(damaged_stem, damaged_extension, {file.bytes});
+    if (copy.empty()) {
         Message(owner,
-                " Le fichier warden2.gst est incomplet : seules les fiches lues en entier sont "
-                "chargées. \r\n Le fichier d'origine est conservé sous le nom warden2.bad "_cp,
+                " Le fichier warden2.gst est incomplet et sa copie n'a pas pu être écrite : "
+                "\r\n le fichier n'est pas modifié et le programme s'arrête "_cp,
                 tpl_info);
-    } else {
-        Message(owner,
-                " Le fichier warden2.gst est incomplet : seules les fiches lues en entier sont "
-                "chargées. \r\n La copie du fichier d'origine dans warden2.bad a échoué "_cp,
-                tpl_info);
+        return false;
     }
+    Message(owner,
+            std::string(" Le fichier warden2.gst est incomplet : seules les fiches lues en entier "
+                        "sont chargées. \r\n Le fichier d'origine est conservé sous le nom "_cp) +
+                copy + " ",
+            tpl_info);
+    return true;
 }
 
 // The previous format: backup as it was loaded in "warden2.old", then the links cut to 4 bytes
@@ -101,15 +110,9 @@ DatabaseLoad load_file(Owner owner) {
             Message(owner,
                     " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ",
                     tpl_import) == 1) {
-            switch (import_old(owner)) {
-                case Import::taken:
-                    drop_dangling_links();
-                    return DatabaseLoad::loaded;
-                case Import::unreadable:
-                    return DatabaseLoad::unreadable;
-                case Import::refused:
-                    break;
-            }
+            if (import_old(owner) == Import::unreadable) return DatabaseLoad::unreadable;
+            drop_dangling_links();
+            return DatabaseLoad::loaded;
         }
         return start_empty(false);
     }
@@ -117,7 +120,7 @@ DatabaseLoad load_file(Owner owner) {
     const DatabaseParse parse = parse_database(file.bytes);
     if (parse.empty) return start_empty(true);
     take_database(parse, file.bytes);
-    if (parse.damaged()) keep_damaged(owner, file);
+    if (parse.damaged() && !keep_damaged(owner, file)) return DatabaseLoad::not_kept;
     if (parse.previous_format && !convert_previous(owner)) return DatabaseLoad::not_converted;
     drop_dangling_links();
     return DatabaseLoad::loaded;

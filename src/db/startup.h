@@ -11,6 +11,7 @@ enum class DatabaseLoad {
     not_created,    // no "warden2.gst" and none could be created
     unreadable,     // a database file could not be read
     not_converted,  // a previous-format file whose backup could not be written: left as it was
+    not_kept,       // a damaged file whose copy could not be written: left as it was
 };
 
 // Loads "warden2.gst", creating it, importing "warden.gst", keeping a damaged file aside or

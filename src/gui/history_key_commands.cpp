@@ -15,7 +15,8 @@ void show_read_back(QWidget* owner) {
 
 void read_history_key(QWidget* owner, hist_part part) {
     const auto choose = [owner] { return select_bank(owner); };
-    if (lec_clef_hist(owner_of(owner), part, choose) == hist_read_end::shown) show_read_back(owner);
+    const hist_read read = lec_clef_hist(owner_of(owner), part, choose);
+    if (read.end == hist_read_end::shown) show_read_back(owner);
 }
 
 }  // namespace

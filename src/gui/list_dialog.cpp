@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/parm_ram.h"
+#include "db/authorizations.h"
 #include "db/record_changes.h"
 #include "db/records.h"
 #include "gui/key_dialogs.h"
@@ -15,10 +16,12 @@
 #include "gui/list_view.h"
 #include "gui/lock_dialog.h"
 #include "gui/main_window.h"
+#include "gui/qt_operator.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
 #include "keylink/key_memory.h"
 #include "lists/list_lines.h"
+#include "transfer/program_lock.h"
 
 namespace warden {
 
@@ -145,6 +148,13 @@ void ListDialog::command(int id) {
             if (id == cmd_103) delete_person();
             if (id == cmd_106) identify_key();
             break;
+        case mode_habil_person:
+        case mode_habil_lock:
+        case mode_habil_master:
+            if (id == cmd_103) modify_authorization();
+            if (mode_ == mode_habil_lock && id == cmd_106) program(ProgramPath::memory_key);
+            if (mode_ == mode_habil_lock && id == cmd_105) program(ProgramPath::box);
+            break;
         case mode_choose_lock:
         case mode_choose_person:
         case mode_transfer_key:
@@ -205,6 +215,25 @@ void ListDialog::delete_person() {
     if (person < 0) return;
     supp_affec(static_cast<std::uint16_t>(person));
     remove_selected_row(position);
+}
+
+void ListDialog::modify_authorization() {
+    const int selected = ListView_GetSelectedPid(list_);
+    if (selected < 0) return;
+    const auto row = static_cast<std::uint16_t>(selected);
+    const std::uint16_t current = current_record();
+    int changed = 0;
+    if (mode_ == mode_habil_master)
+        changed = modif_maitre(owner_of(this), current, row);
+    else if (mode_ == mode_habil_person)
+        changed = modif_habil(owner_of(this), row, current, HabilList::by_person);
+    else
+        changed = modif_habil(owner_of(this), current, row, HabilList::by_lock);
+    if (changed) replace_selected_row(row);
+}
+
+void ListDialog::program(ProgramPath path) {
+    program_lock(owner_of(this), current_record(), path);
 }
 
 void ListDialog::identify_key() {

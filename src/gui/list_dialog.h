@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lists/list_modes.h"
+#include "transfer/program_lock.h"
 
 class QListWidget;
 
@@ -46,6 +47,9 @@ private:
     void add_person();
     void delete_person();
     void identify_key();
+    // Modes 4, 5 and 10: the authorization of the selected row, and programming the lock.
+    void modify_authorization();
+    void program(ProgramPath path);
 
     int mode_;
     const ListMode* list_mode_;

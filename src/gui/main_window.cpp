@@ -75,6 +75,13 @@ MainWindow::StartUp MainWindow::start_up() {
     if (!read_mot_passe())
         return stop(StartUp::no_password_file,
                     "Fichier système introuvable réinstaller Warden2b"_cp);
+    for (const std::string& other : unused_password_spellings())
+        Message(owner_of(this),
+                " Le fichier " + other +
+                    std::string(" n'est pas utilisé : \r\n le mot de passe est "
+                                "lu et enregistré dans "_cp) +
+                    password_file_spelling() + " ",
+                tpl_info);
     if (password_set() && code_acc(this, password_login) == 0)
         return stop(StartUp::password_refused, "Mot de passe incorect");
     if (!lock_workdir())

@@ -21,7 +21,7 @@ public:
         password_refused,
         workdir_held,
         database_not_created,
-        database_unusable,  // unreadable, or a conversion that could not keep its backup
+        database_unusable,  // unreadable, or a conversion or repair that could not keep its copy
     };
 
     MainWindow();

@@ -47,8 +47,12 @@ const KeyChoice key_choices[] = {
 constexpr std::uint8_t kind_init = 4;
 constexpr std::size_t init_state = 32;  // 0xFF: the initialisation is valid
 
+QString serial_text(std::uint64_t serial) {
+    return QStringLiteral("%1").arg(serial, 12, 16, QLatin1Char('0')).toUpper();
+}
+
 QString serial_text(const sim::SimKey& key) {
-    return QStringLiteral("%1").arg(sim::serial_value(key), 12, 16, QLatin1Char('0')).toUpper();
+    return serial_text(sim::serial_value(key));
 }
 
 // The key's type as the program names it, with its number where it has one.
@@ -60,6 +64,31 @@ QString type_text(const sim::SimKey& key) {
     if (kind && (kind->kind == 3 || kind->kind == 4 || kind->kind == 8))
         text += QStringLiteral(" N° %1").arg(kind->number);
     return text;
+}
+
+QString lock_text(std::uint32_t value) {
+    std::string name;
+    print_type_ser(name, value);
+    return qt_text(name).simplified();
+}
+
+// What the lock did with the key, as the operator would see it at the door.
+QString presented_text(sim::Presented what) {
+    switch (what) {
+        case sim::Presented::announced:
+            return QStringLiteral("clef PROG reconnue : la serrure s'annonce au boîtier.");
+        case sim::Presented::programmed:
+            return QStringLiteral("image de la clef mémoire prise.");
+        case sim::Presented::refused_image:
+            return QStringLiteral("image de la clef mémoire refusée (somme de contrôle fausse).");
+        case sim::Presented::history_written:
+            return QStringLiteral("configuration et historique écrits sur la clef.");
+        case sim::Presented::opened:
+            return QStringLiteral("accès accordé.");
+        case sim::Presented::refused:
+            return QStringLiteral("accès refusé.");
+    }
+    return {};
 }
 
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& text) {
@@ -87,7 +116,8 @@ SimWindow::SimWindow(sim::SimInstallation& site) : site_(site) {
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addWidget(make_clock_box());
-    layout->addWidget(make_keys_box(), 1);
+    layout->addWidget(make_keys_box(), 3);
+    layout->addWidget(make_locks_box(), 2);
     layout->addWidget(status_);
 
     refresh();
@@ -97,6 +127,7 @@ SimWindow::SimWindow(sim::SimInstallation& site) : site_(site) {
     watch->setInterval(1000);
     connect(watch, &QTimer::timeout, this, [this] {
         if (sim::installation_text(site_) != saved_) changed({});
+        show_cable();
     });
     watch->start();
     qApp->installEventFilter(this);
@@ -179,6 +210,115 @@ QWidget* SimWindow::make_keys_box() {
     return box;
 }
 
+QWidget* SimWindow::make_locks_box() {
+    auto* box = new QGroupBox(QStringLiteral("Serrures"), this);
+    auto* layout = new QVBoxLayout(box);
+
+    auto* create = new QHBoxLayout;
+    lock_model_ = new QComboBox(box);
+    lock_model_->setObjectName(QStringLiteral("sim_lock_model"));
+    lock_model_->addItems({QStringLiteral("Warden"), QStringLiteral("Wdn_lx"),
+                           QStringLiteral("Warden2"), QStringLiteral("Wdn_lx2")});
+    lock_model_->setCurrentIndex(2);
+    lock_number_ = new QSpinBox(box);
+    lock_number_->setObjectName(QStringLiteral("sim_lock_number"));
+    lock_number_->setRange(1, 0x0FFFFFFF);
+    lock_number_->setPrefix(QStringLiteral("N° "));
+    QPushButton* make =
+        make_button(box, QStringLiteral("sim_create_lock"), QStringLiteral("Créer la serrure"));
+    connect(make, &QPushButton::clicked, this, &SimWindow::create_lock);
+    create->addWidget(lock_model_, 1);
+    create->addWidget(lock_number_);
+    create->addWidget(make);
+    layout->addLayout(create);
+
+    locks_ = new QTreeWidget(box);
+    locks_->setObjectName(QStringLiteral("sim_locks"));
+    locks_->setRootIsDecorated(false);
+    locks_->setHeaderLabels(
+        {QStringLiteral("Serrure"), QStringLiteral("Clefs PROG"), QStringLiteral("Boîtier")});
+    locks_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(locks_, 1);
+
+    auto* actions = new QHBoxLayout;
+    QPushButton* present = make_button(box, QStringLiteral("sim_present"),
+                                       QStringLiteral("Présenter la clef choisie"));
+    QPushButton* cable =
+        make_button(box, QStringLiteral("sim_cable"), QStringLiteral("Câbler le boîtier"));
+    QPushButton* prog = make_button(box, QStringLiteral("sim_present_prog"),
+                                    QStringLiteral("Présenter sa clef PROG"));
+    connect(present, &QPushButton::clicked, this, &SimWindow::present_key);
+    connect(cable, &QPushButton::clicked, this, &SimWindow::cable_box);
+    connect(prog, &QPushButton::clicked, this, &SimWindow::present_prog);
+    actions->addWidget(present);
+    actions->addWidget(cable);
+    actions->addWidget(prog);
+    actions->addStretch();
+    layout->addLayout(actions);
+    return box;
+}
+
+sim::SimLock* SimWindow::chosen_lock() const {
+    const int row = locks_->currentItem() ? locks_->indexOfTopLevelItem(locks_->currentItem()) : -1;
+    if (row < 0 || static_cast<std::size_t>(row) >= site_.locks().size()) return nullptr;
+    return site_.locks()[static_cast<std::size_t>(row)].get();
+}
+
+void SimWindow::create_lock() {
+    const auto value = static_cast<std::uint32_t>(lock_model_->currentIndex()) << 28 |
+                       static_cast<std::uint32_t>(lock_number_->value());
+    const sim::SimLock* lock = site_.create_lock(value);
+    if (!lock) {
+        status_->setText(QStringLiteral("La serrure %1 existe déjà.").arg(lock_text(value)));
+        return;
+    }
+    changed(QStringLiteral("Serrure %1 créée avec ses clefs PROG %2 et %3.")
+                .arg(lock_text(value), serial_text(*site_.keys()[site_.keys().size() - 2]),
+                     serial_text(*site_.keys().back())));
+    locks_->setCurrentItem(locks_->topLevelItem(locks_->topLevelItemCount() - 1));
+}
+
+void SimWindow::present_key() {
+    sim::SimLock* lock = chosen_lock();
+    const auto key = chosen_key();
+    if (!lock || !key) {
+        status_->setText(QStringLiteral("Choisissez une clef et une serrure."));
+        return;
+    }
+    presented(*lock, *key);
+}
+
+void SimWindow::present_prog() {
+    sim::SimLock* lock = chosen_lock();
+    if (!lock) {
+        status_->setText(QStringLiteral("Choisissez d'abord une serrure."));
+        return;
+    }
+    const auto prog = site_.find_key(lock->serial(0));
+    if (!prog) {
+        status_->setText(QStringLiteral("La clef PROG de cette serrure n'existe plus."));
+        return;
+    }
+    presented(*lock, *prog);
+}
+
+void SimWindow::presented(sim::SimLock& lock, sim::SimKey& key) {
+    const sim::Presented what = lock.present(key);
+    changed(QStringLiteral("Serrure %1, clef %2 : %3")
+                .arg(lock_text(lock.number), serial_text(key), presented_text(what)));
+}
+
+void SimWindow::cable_box() {
+    sim::SimLock* lock = chosen_lock();
+    if (!lock || lock == site_.cabled()) {
+        site_.cable(nullptr);
+        changed(QStringLiteral("Le boîtier n'est câblé à aucune serrure."));
+        return;
+    }
+    site_.cable(lock);
+    changed(QStringLiteral("Boîtier câblé à la serrure %1.").arg(lock_text(lock->number)));
+}
+
 std::shared_ptr<sim::SimKey> SimWindow::chosen_key() const {
     const int row = keys_->currentItem() ? keys_->indexOfTopLevelItem(keys_->currentItem()) : -1;
     if (row < 0 || static_cast<std::size_t>(row) >= site_.keys().size()) return nullptr;
@@ -227,14 +367,18 @@ void SimWindow::advance(std::int64_t minutes) {
                 .arg(QString::fromStdString(sim::clock_text(site_.clock()))));
 }
 
+// Shows what was done (nothing for what the program did on its own) and saves it.
 void SimWindow::changed(const QString& what) {
     refresh();
-    if (save())
-        status_->setText(what);
-    else
-        status_->setText(what + QStringLiteral("\nLa simulation n'a pas pu être enregistrée dans "
-                                               "simulation.txt : ce changement sera perdu à la "
-                                               "fermeture si l'enregistrement échoue encore."));
+    if (save()) {
+        if (!what.isEmpty()) status_->setText(what);
+        return;
+    }
+    status_->setText(
+        what + (what.isEmpty() ? QString() : QStringLiteral("\n")) +
+        QStringLiteral("La simulation n'a pas pu être enregistrée dans simulation.txt : "
+                       "ce changement sera perdu à la fermeture si l'enregistrement "
+                       "échoue encore."));
 }
 
 bool SimWindow::save() {
@@ -260,6 +404,31 @@ void SimWindow::refresh() {
     }
     if (current >= 0 && current < keys_->topLevelItemCount())
         keys_->setCurrentItem(keys_->topLevelItem(current));
+
+    const int lock_row =
+        locks_->currentItem() ? locks_->indexOfTopLevelItem(locks_->currentItem()) : -1;
+    locks_->clear();
+    for (const auto& lock : site_.locks()) {
+        auto* item = new QTreeWidgetItem(locks_);
+        item->setText(0, lock_text(lock->number));
+        item->setText(1, serial_text(sim::serial_value(lock->serial(0))) + ' ' +
+                             serial_text(sim::serial_value(lock->serial(1))));
+    }
+    if (lock_row >= 0 && lock_row < locks_->topLevelItemCount())
+        locks_->setCurrentItem(locks_->topLevelItem(lock_row));
+    show_cable();
+}
+
+// The box's side changes as the program opens and closes its connections.
+void SimWindow::show_cable() {
+    for (int row = 0; row < locks_->topLevelItemCount(); ++row) {
+        const sim::SimLock& lock = *site_.locks()[static_cast<std::size_t>(row)];
+        QString box;
+        if (&lock == site_.cabled())
+            box = lock.waiting_for_prog() ? QStringLiteral("câblé, attend la clef PROG")
+                                          : QStringLiteral("câblé");
+        locks_->topLevelItem(row)->setText(2, box);
+    }
 }
 
 // A modal window of the program blocks every other window but its own descendants. Made a

@@ -1,6 +1,7 @@
 // The "Simulateur" window of the simulation mode: the simulated installation in the operator's
-// hands. It makes keys, places a key on the reader and takes it away, and moves the clock; every
-// change is saved at once in the working directory's simulation file. It runs on the program's
+// hands. It makes keys and locks, places a key on the reader and takes it away, presents a key to
+// a lock, cables the interface box to a lock, and moves the clock; every change is saved at once
+// in the working directory's simulation file. It runs on the program's
 // thread and stays usable while a modal dialog or a key operation of the program is up, so that
 // a key prompt can be answered by placing a key.
 #pragma once
@@ -24,6 +25,7 @@ namespace warden {
 namespace sim {
 class SimInstallation;
 class SimKey;
+class SimLock;
 }  // namespace sim
 
 class SimWindow final : public QWidget {
@@ -42,13 +44,21 @@ protected:
 private:
     QWidget* make_clock_box();
     QWidget* make_keys_box();
+    QWidget* make_locks_box();
     void create_key();
+    void create_lock();
+    void present_key();
+    void present_prog();
+    void cable_box();
+    void presented(sim::SimLock& lock, sim::SimKey& key);
     void place_key();
     void take_key_away();
     void advance(std::int64_t minutes);
     void changed(const QString& what);
     void refresh();
+    void show_cable();
     std::shared_ptr<sim::SimKey> chosen_key() const;
+    sim::SimLock* chosen_lock() const;
     void follow_modal(QWindow* modal);
 
     sim::SimInstallation& site_;
@@ -57,6 +67,9 @@ private:
     QTreeWidget* keys_;
     QComboBox* key_kind_;
     QSpinBox* key_number_;
+    QTreeWidget* locks_;
+    QComboBox* lock_model_;
+    QSpinBox* lock_number_;
     QLabel* status_;
 };
 

@@ -52,6 +52,16 @@ std::uint8_t sum_of(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
 }
 
+hist_read tell_stop(Owner owner, std::string_view text) {
+    tell(owner, text);
+    return {};
+}
+
+hist_read read_failure_stop(Owner owner, std::int16_t code) {
+    tell_read_failure(owner, code);
+    return {};
+}
+
 // Bytes 0, 2 and 3 of the record or bank at `base` into config_ser, silently.
 std::int16_t read_header(int base) {
     const std::int16_t read = lec_ram_clef(silent_read, base, base + 4, nullptr);
@@ -62,14 +72,22 @@ std::int16_t read_header(int base) {
     return read;
 }
 
+struct Range {
+    int start, end;  // end excluded
+};
+
+Range part_range(hist_part part, const hist_layout& layout) {
+    if (part == hist_part::events) return {layout.history_start, layout.history_end};
+    return {layout.config_start, layout.config_end};
+}
+
 // Reads the part's range under its titled progress window and checks its checksum.
 hist_read_end read_part(Owner owner, hist_part part, int base, const hist_layout& layout) {
     const bool events = part == hist_part::events;
-    const int start = base + (events ? layout.history_start : layout.config_start);
-    const int end = base + (events ? layout.history_end : layout.config_end);
+    const Range range = part_range(part, layout);
     const int sum = events ? layout.history_sum : layout.config_sum;
-    const std::int16_t read =
-        lec_ram_clef(owner, start, end, events ? "Lecture historique" : "Lecture Configuration");
+    const std::int16_t read = lec_ram_clef(owner, base + range.start, base + range.end,
+                                           events ? "Lecture historique" : "Lecture Configuration");
     if (read == -1) return hist_read_end::stopped;
     if (read != reset_key) return tell_read_failure(owner, read);
     if (sum < 0) return hist_read_end::shown;
@@ -134,43 +152,43 @@ hist_key_report describe_history_key(std::span<const std::uint8_t> memory) {
     return report;
 }
 
-hist_read_end lec_clef_hist(Owner owner, hist_part part, const bank_chooser& choose_bank) {
-    if (com_init(owner, mode_key) == 0) return hist_read_end::stopped;
-    if (lec_ident(owner) == -1) return hist_read_end::stopped;
+hist_read lec_clef_hist(Owner owner, hist_part part, const bank_chooser& choose_bank) {
+    if (com_init(owner, mode_key) == 0) return {};
+    if (lec_ident(owner) == -1) return {};
     const std::uint8_t family = code_clef[0];
     const int key_size = hist_key_size(family);
-    if (key_size == 0) return tell(owner, not_history_text);
+    if (key_size == 0) return tell_stop(owner, not_history_text);
 
     std::int16_t header = read_header(0);
-    if (header != reset_key) return tell_read_failure(owner, header);
+    if (header != reset_key) return read_failure_stop(owner, header);
     const bool record = config_ser[0] == layout_full_size;
 
     int base = 0;
     if (family == family_hist_64 && !record) {
         const int bank = choose_bank();
-        if (bank < 0 || bank >= hist_bank_count) return hist_read_end::stopped;
+        if (bank < 0 || bank >= hist_bank_count) return {};
         base = bank * hist_bank_size;
         // The header bytes describe the lock of the bank read, not the one of bank 0.
         header = read_header(base);
-        if (header != reset_key) return tell_read_failure(owner, header);
+        if (header != reset_key) return read_failure_stop(owner, header);
     }
-    if (config_ser[0] == 0) return tell(owner, no_data_text);
+    if (config_ser[0] == 0) return tell_stop(owner, no_data_text);
     // A full-size record claimed by a 2 KiB key would be read past the key's memory.
-    if (record && full_size.extent > key_size) return tell(owner, damaged_text);
+    if (record && full_size.extent > key_size) return tell_stop(owner, damaged_text);
 
     const int tail = record ? full_size.tail : bank_tail;
     const std::int16_t number = lec_nbr_ser(base, tail);
-    if (number != 2) return tell_read_failure(owner, number);
+    if (number != 2) return read_failure_stop(owner, number);
     const hist_layout& layout = record ? full_size : hist_bank_layout(nbr_ser);
 
-    const hist_read_end end = read_part(owner, part, base, layout);
-    if (end != hist_read_end::shown) return end;
+    if (read_part(owner, part, base, layout) != hist_read_end::shown) return {};
     if (part == hist_part::events) {
-        if (!operator_seam().ask_date(owner)) return hist_read_end::stopped;
+        if (!operator_seam().ask_date(owner)) return {};
         date_h = date_o;
     }
     parm_ram[0] = part == hist_part::events ? mode_events : mode_key_config;
-    return hist_read_end::shown;
+    const Range range = part_range(part, layout);
+    return {hist_read_end::shown, static_cast<std::size_t>(range.end - range.start)};
 }
 
 bool efface_clef_hist(Owner owner) {

@@ -3,6 +3,7 @@
 // for the lists, and erasing such a key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -69,6 +70,11 @@ enum class hist_read_end {
     stopped,  // nothing to show; the operator was told why, or left, or cancelled
 };
 
+struct hist_read {
+    hist_read_end end = hist_read_end::stopped;
+    std::size_t length = 0;  // bytes of ram from 0 that hold the part read, once shown
+};
+
 // The bank chooser: the bank number 0..3 to read, or -1 to stop.
 using bank_chooser = std::function<int()>;
 
@@ -77,7 +83,7 @@ using bank_chooser = std::function<int()>;
 // configuration or the history into ram from byte 0 with its checksum checked where the layout
 // has one, and, for the history, asks the collection date into date_h. On `shown`, config_ser,
 // nbr_ser, code_verf and parm_ram byte 0 (0 authorizations, 1 events) describe what ram holds.
-hist_read_end lec_clef_hist(Owner owner, hist_part part, const bank_chooser& choose_bank);
+hist_read lec_clef_hist(Owner owner, hist_part part, const bank_chooser& choose_bank);
 
 // "Efface clef Hist": asks, then clears the bank markers of a family 0x0C key. True once erased.
 bool efface_clef_hist(Owner owner);

@@ -14,11 +14,22 @@
 #include "present/dates.h"
 #include "present/readback.h"
 #include "transfer/box_transfer.h"
-#include "transfer/transfer_image.h"
+#include "transfer/lock_image.h"
 
 namespace warden {
 
 namespace {
+
+using namespace lock_image;
+
+// The pieces of the image the transfers carry, at the same addresses on the key and in the lock.
+constexpr int number_at = static_cast<int>(number);
+constexpr int map_at = static_cast<int>(type_map);
+constexpr int map_end = map_at + static_cast<int>(carried_slots / 4);
+constexpr int planes_at = static_cast<int>(planes);
+constexpr int plane_stride = static_cast<int>(plane_size);
+constexpr int plane_slots = static_cast<int>(carried_slots);
+constexpr int sum_at = static_cast<int>(checksum);
 
 constexpr std::uint8_t family_memory_key = 0x0C;
 constexpr int key_steps = 139;
@@ -40,29 +51,29 @@ constexpr const char* text_not_memory_key =
 int zero_sum_marker = 0;
 Owner const zero_sum_first = &zero_sum_marker;
 
-// The current lock, when it exists and its model can be programmed (Warden2 or Wdn_lx2).
+// The current lock, when it exists, its model can be programmed (Warden2 or Wdn_lx2) and its
+// image holds every person authorized on it: a lock is never programmed with part of its persons.
 bool programmable(Owner owner, std::uint16_t lock) {
     if (lock >= nb_ser()) return false;
-    if (model_has_option(get_u32(ser(lock) + ser_rec::number))) return true;
-    Message(owner, text_key_models, tpl_info);
-    return false;
+    if (!model_has_option(get_u32(ser(lock) + ser_rec::number))) {
+        Message(owner, text_key_models, tpl_info);
+        return false;
+    }
+    return verif_image(owner, lock) == 1;
 }
 
 // The memory-key ranges in order: the lock number, the type map (the sum starts again there, so
 // that it covers the map and the planes only), the first five planes, then the last plane with
 // the sum byte, which goes out last.
 bool write_key_ranges(Owner) {
-    if (writ_clef_64K(zero_sum_first, image_number, image_map, image_number, image_sum) != 1)
-        return false;
-    if (writ_clef_64K(zero_sum_first, image_map, image_map_end, image_map, image_sum) != 1)
-        return false;
+    if (writ_clef_64K(zero_sum_first, number_at, map_at, number_at, sum_at) != 1) return false;
+    if (writ_clef_64K(zero_sum_first, map_at, map_end, map_at, sum_at) != 1) return false;
     for (int p = 0; p < 5; ++p) {
-        const int start = image_planes + image_plane_stride * p;
-        if (writ_clef_64K(nullptr, start, start + image_plane_slots, start, image_sum) != 1)
-            return false;
+        const int start = planes_at + plane_stride * p;
+        if (writ_clef_64K(nullptr, start, start + plane_slots, start, sum_at) != 1) return false;
     }
-    const int last = image_planes + image_plane_stride * 5;
-    return writ_clef_64K(nullptr, last, image_sum + 1, last, image_sum) == 1;
+    const int last = planes_at + plane_stride * 5;
+    return writ_clef_64K(nullptr, last, sum_at + 1, last, sum_at) == 1;
 }
 
 // The confirmation asked when the box announces another lock than the current one.
@@ -82,10 +93,10 @@ std::string other_lock_text(std::uint32_t current, std::uint32_t announced) {
 // The image, the type map then the six planes, between commands 1 and 3.
 bool send_image(Owner owner) {
     if (!box_command(owner, cmd_start_image)) return false;
-    if (!set_tfr_d(owner, image_map_end - image_map, image_map, image_map, tfr_write)) return false;
+    if (!set_tfr_d(owner, map_end - map_at, map_at, map_at, tfr_write)) return false;
     for (int p = 0; p < 6; ++p) {
-        const auto at = static_cast<std::uint16_t>(image_planes + image_plane_stride * p);
-        if (!set_tfr_d(owner, image_plane_slots, at, at, tfr_write)) return false;
+        const auto at = static_cast<std::uint16_t>(planes_at + plane_stride * p);
+        if (!set_tfr_d(owner, plane_slots, at, at, tfr_write)) return false;
     }
     return box_command(owner, cmd_keep_image) == 1;
 }
@@ -124,7 +135,7 @@ bool tfr_sur_clef(Owner owner) {
         Message(owner, text_not_memory_key, tpl_info);
         return false;
     }
-    if (!image_for_transfer(owner, lock)) return false;
+    gen_ram_config(std::span(ram), lock);
     progress_open(owner, tpl_progress_plain);
     progress_text("Ecriture sur Clef ");
     InitBarScroll(key_steps);
@@ -140,7 +151,7 @@ bool tfr_sur_clef(Owner owner) {
 bool tran_cod_ram(Owner owner, std::uint16_t) {
     const std::uint16_t lock = current_record();
     if (!programmable(owner, lock)) return false;
-    if (!image_for_transfer(owner, lock)) return false;
+    gen_ram_config(std::span(ram), lock);
     const Start start = open_connection(owner, config_steps);
     if (start == Start::no_box) return false;
     bool kept = false;

@@ -14,6 +14,7 @@
 #include "present/hist_lines.h"
 #include "present/record_lines.h"
 #include "present_fixture.h"
+#include "transfer/lock_image.h"
 #include "workdir.h"
 
 namespace warden::test {
@@ -213,6 +214,11 @@ TEST_F(Cli, RefusalsSayWhyAndTouchNothing) {
         {"events ../missing.bin --header 9,0,0 --lock 1 --date 7/3/2013", 2, "current"},
         {"events ../big.bin --header 9,0,0 --lock 1 --date 7/3/2013", 2, "current"},
         {"config --header 9,0,0 --lock 1", 2, "current"},
+        {"image 0", 1, ""},
+        {"image", 2, "current"},
+        {"image 2", 2, "current"},
+        {"image x", 2, "current"},
+        {"image 0 1", 2, "current"},
     };
     for (const auto& c : cases) {
         for (const auto& entry : fs::directory_iterator(site()))
@@ -239,9 +245,46 @@ TEST_F(Cli, RefusalsSayWhyAndTouchNothing) {
     }
 }
 
+TEST_F(Cli, TheImageOfALockWithItsChecksum) {
+    sample_database();
+    put_u32(affec(0) + affec_rec::key1_number, 0x20000000u + 123);  // DUPONT's key 1 is tied
+    save_site_database();
+    std::vector<std::uint8_t> expected(ram_size, 0);
+    gen_ram_config(expected, 0);
+    expected[4188] = image_checksum(expected);
+    EXPECT_EQ(expected[164], 0x50);
+    EXPECT_EQ(expected[3548], 0x00);  // key type 0x01: no holder mark
+    const auto before = site_files();
+
+    const CliRun run = cli("image 0");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::vector<std::uint8_t>(run.out.begin(), run.out.end()), expected);
+    EXPECT_EQ(cli("image 0 --out ../image.bin").status, 0);
+    EXPECT_EQ(read_bytes(dir.path() / "image.bin"), expected);
+    EXPECT_EQ(site_files(), before);
+}
+
+TEST_F(Cli, TheImageOfALockWithMoreThan320PersonsIsRefused) {
+    std::vector<std::vector<std::uint8_t>> persons;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> links;
+    for (int i = 0; i < 321; ++i) {
+        persons.push_back(person_record("P" + std::to_string(i), 0x100 + i));
+        links.emplace_back(i, 0);
+    }
+    build_database(persons, {lock_record(0x20000001, "L")}, links);
+    save_site_database();
+    const CliRun run = cli("image 0 --out ../image.bin");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "warden-cli:  Programmation refusée : 321 personnes habilitées sur cette serrure  "
+              "\n une serrure en reçoit 320 au plus \n");  // the CR shows as a blank
+    EXPECT_FALSE(fs::exists(dir.path() / "image.bin"));
+}
+
 TEST_F(Cli, HelpForEachCommand) {
-    for (const char* arguments :
-         {"--help", "locks --help", "persons --help", "events --help", "config --help"}) {
+    for (const char* arguments : {"--help", "locks --help", "persons --help", "events --help",
+                                  "config --help", "image --help"}) {
         const CliRun run = cli(arguments);
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_EQ(run.out.rfind("Usage : warden-cli", 0), 0u) << arguments;

@@ -11,6 +11,7 @@
 #include "db/records.h"
 #include "db/startup.h"
 #include "db_fixtures.h"
+#include "failing_save.h"
 #include "scripted_operator.h"
 #include "workdir.h"
 
@@ -55,7 +56,7 @@ TEST_F(DatabaseFile, AnEmptyFileIsGivenTheEmptyHeader) {
 // A database that cannot be created stops the program; an existing empty one that cannot be
 // given its header is told and used as the empty database it is.
 TEST_F(DatabaseFile, AnEmptyHeaderThatCannotBeWritten) {
-    fs::create_directory("warden2.gst.new");  // no new file can be made beside the database
+    FailingSave no_new_file(SaveCall::create);
     EXPECT_EQ(load_file(nullptr), DatabaseLoad::not_created);
     EXPECT_TRUE(op.messages.empty());
     EXPECT_FALSE(fs::exists("warden2.gst"));
@@ -129,17 +130,56 @@ TEST_F(DatabaseFile, AnOlderFileThatCannotBeOpenedIsNotOffered) {
     EXPECT_EQ(used_length(), 0u);
 }
 
-TEST_F(DatabaseFile, AShortOlderFileIsReportedAndAnEmptyDatabaseStarts) {
-    std::vector<std::uint8_t> old(12 + 100);
-    put_u32(old.data(), 128);
-    write_bytes("warden.gst", old);
+// An older file shorter than its header says, or cut inside a record, gives its whole records;
+// the older file itself stays as it was, the copy of what was not taken.
+TEST_F(DatabaseFile, ADamagedOlderFileImportsItsWholeRecords) {
+    struct Case {
+        const char* what;
+        std::uint32_t lg_affec, lg_ser, lg_lien;
+        std::size_t body;
+        std::uint32_t persons, locks, links;  // bytes taken
+    };
+    const Case cases[] = {
+        {"short in the persons", 192, 64, 0, 150, 128, 0, 0},
+        {"lengths not whole records", 64, 100, 6, 64 + 100 + 6, 64, 64, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkdir case_dir;
+        op.messages.clear();
+        std::vector<std::uint8_t> old(12);
+        put_u32(old.data(), c.lg_affec);
+        put_u32(old.data() + 4, c.lg_ser);
+        put_u32(old.data() + 8, c.lg_lien);
+        auto body = body_of(c.body, 5);
+        // Links name person 0 and lock 0.
+        for (std::size_t at = c.lg_affec + std::size_t{c.lg_ser}; at + 4 <= body.size(); at += 4)
+            put_u32(body.data() + at, 0);
+        old.insert(old.end(), body.begin(), body.end());
+        write_bytes("warden.gst", old);
 
-    load_file(nullptr);
+        EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
 
-    ASSERT_EQ(op.messages.size(), 2u);
-    EXPECT_EQ(op.messages[1].text, " Erreur fichier warden.cfg ");
-    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
-    EXPECT_EQ(used_length(), 0u);
+        EXPECT_EQ(op.texts(),
+                  (std::vector<std::string>{
+                      " Pas fichier warden2 disponible \n Voulez vous Importer le fichier warden ",
+                      " Erreur fichier warden.cfg ",
+                      std::string(" Le fichier warden.gst est incomplet : seules les fiches lues "
+                                  "en entier sont importées. \r\n Le fichier warden.gst est "
+                                  "conservé tel quel "_cp)}));
+        std::vector<std::uint8_t> taken;
+        const auto take = [&](std::size_t from, std::size_t length) {
+            if (length)
+                taken.insert(taken.end(), body.begin() + from, body.begin() + from + length);
+        };
+        take(0, c.persons);
+        take(c.lg_affec, c.locks);
+        take(c.lg_affec + std::size_t{c.lg_ser}, c.links);
+        EXPECT_EQ(read_bytes("warden2.gst"),
+                  file_bytes(magic_current, c.persons, c.locks, c.links, 1, taken));
+        EXPECT_EQ(read_bytes("warden.gst"), old);
+        reset_database();
+    }
 }
 
 TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
@@ -180,7 +220,7 @@ TEST_F(DatabaseFile, ConvertsThePreviousFormatWithItsBackup) {
 TEST_F(DatabaseFile, NoConversionWithoutTheBackup) {
     const auto old = file_bytes(magic_previous, 64, 0, 0, 7, body_of(64, 9));
     write_bytes("warden2.gst", old);
-    fs::create_directory("warden2.old.new");  // the backup cannot be written
+    FailingSave no_backup(SaveCall::create);
     EXPECT_EQ(load_file(nullptr), DatabaseLoad::not_converted);
     EXPECT_EQ(op.texts(), std::vector<std::string>{std::string(
                               " Ecriture de la sauvegarde warden2.old impossible : \r\n le "
@@ -261,6 +301,70 @@ TEST_F(DatabaseFile, ADamagedFileKeepsItsBytesAsideAndLoadsOnlyWholeRecords) {
     }
 }
 
+// Every damage keeps its own copy: an earlier copy is never replaced.
+TEST_F(DatabaseFile, EachDamagedFileIsKeptUnderANewName) {
+    const std::vector<std::uint8_t> first_copy = {1, 2, 3};
+    write_bytes("warden2.bad", first_copy);
+    const auto file = file_bytes(magic_current, 128, 0, 0, 5, body_of(100, 1));
+    write_bytes("warden2.gst", file);
+
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
+
+    ASSERT_EQ(op.messages.size(), 2u);
+    EXPECT_EQ(op.messages[1].text,
+              std::string(" Le fichier warden2.gst est incomplet : seules les fiches lues en "
+                          "entier sont chargées. \r\n Le fichier d'origine est conservé sous "
+                          "le nom warden2-2.bad "_cp));
+    EXPECT_EQ(read_bytes("warden2.bad"), first_copy);
+    EXPECT_EQ(read_bytes("warden2-2.bad"), file);
+}
+
+// Without its copy a damaged file is never written over: the program stops, the file as it was.
+TEST_F(DatabaseFile, ADamagedFileWhoseCopyFailsIsLeftAsItWas) {
+    const auto file = file_bytes(magic_current, 128, 0, 0, 5, body_of(100, 1));
+    write_bytes("warden2.gst", file);
+    {
+        FailingSave no_copy(SaveCall::write);
+        EXPECT_EQ(load_file(nullptr), DatabaseLoad::not_kept);
+    }
+    EXPECT_EQ(op.texts(),
+              (std::vector<std::string>{
+                  " Erreur fichier warden2.cfg ",
+                  std::string(" Le fichier warden2.gst est incomplet et sa copie n'a pas pu être "
+                              "écrite : \r\n le fichier n'est pas modifié et le programme "
+                              "s'arrête "_cp)}));
+    EXPECT_EQ(read_bytes("warden2.gst"), file);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"warden2.gst"});
+}
+
+// A database kept elsewhere through a link stays there: loads and saves go through the link.
+TEST_F(DatabaseFile, ADatabaseBehindALinkIsSavedThere) {
+    fs::create_directory("elsewhere");
+    write_bytes("elsewhere/site.gst", file_bytes(magic_current, 64, 0, 0, 3, body_of(64, 1)));
+    fs::create_symlink("elsewhere/site.gst", "warden2.gst");
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
+    EXPECT_EQ(nb_affec(), 1u);
+    ASSERT_TRUE(set_file(database_name));
+    EXPECT_TRUE(fs::is_symlink("warden2.gst"));
+    EXPECT_EQ(read_bytes("elsewhere/site.gst"),
+              file_bytes(magic_current, 64, 0, 0, 4, body_of(64, 1)));
+}
+
+// The rename of a save is not durable until its directory is flushed: a failed flush is told.
+TEST_F(DatabaseFile, AFailedFlushOfTheDirectoryIsAFailedSave) {
+    load_file(nullptr);
+    FailingSave no_flush(SaveCall::sync_directory);
+    EXPECT_FALSE(set_file(database_name));
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(
+        op.messages[0].text,
+        std::string(" Erreur d'écriture du fichier de données \r\n Les modifications sont "
+                    "gardées en mémoire mais ne sont pas enregistrées ; vérifier le disque "_cp));
+}
+
 TEST_F(DatabaseFile, LinksNamingMissingRecordsAreDropped) {
     auto body = body_of(64 + 64, 1);
     for (const std::uint32_t link : {0x00000000u, 0x00010000u, 0x80000001u, 0x80008000u})
@@ -278,9 +382,10 @@ TEST_F(DatabaseFile, AFailedSaveIsToldAndLeavesTheFileAndMemoryAsTheyWere) {
     load_file(nullptr);
     const auto before = read_bytes("warden2.gst");
     ASSERT_TRUE(append_affec(nullptr, person_record("DUPONT", 1).data()));
-    fs::create_directory("warden2.gst.new");  // the new file cannot be created
-
-    EXPECT_FALSE(set_file(database_name));
+    {
+        FailingSave no_new_file(SaveCall::create);
+        EXPECT_FALSE(set_file(database_name));
+    }
 
     ASSERT_EQ(op.messages.size(), 1u);
     EXPECT_EQ(op.messages[0].templ, tpl_info);
@@ -291,7 +396,6 @@ TEST_F(DatabaseFile, AFailedSaveIsToldAndLeavesTheFileAndMemoryAsTheyWere) {
     EXPECT_EQ(read_bytes("warden2.gst"), before);
     EXPECT_EQ(nb_affec(), 1u);
 
-    fs::remove("warden2.gst.new");
     EXPECT_TRUE(set_file(database_name));
     EXPECT_EQ(read_bytes("warden2.gst").size(), header_size + 64);
 }

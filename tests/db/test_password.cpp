@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -117,6 +118,81 @@ TEST_F(PasswordFile, RemovingWritesTheMarker) {
     EXPECT_FALSE(password_set());
     ASSERT_TRUE(read_mot_passe());
     EXPECT_FALSE(password_set());
+}
+
+// A typed password has at most nine characters: a stored text of ten is some installation's
+// no-password marker, whatever its characters.
+TEST_F(PasswordFile, AnyTenCharacterTextIsNoPassword) {
+    const struct {
+        const char* stored;
+        bool set;
+    } cases[] = {{"SANS_PASSE", false},
+                 {"NoPasswd!!", false},
+                 {"\xE9t\xE9 ouvert", false},
+                 {"123456789", true},
+                 {"x", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto bytes = encoding_of(c.stored);
+        bytes.resize(password_file_size);
+        write_bytes("Warden2b.mps", bytes);
+        ASSERT_TRUE(read_mot_passe());
+        EXPECT_EQ(password_set(), c.set);
+    }
+    // Removing the password still writes this program's own marker.
+    ASSERT_EQ(remove_password(), PasswordWrite::written);
+    auto marker = encoding_of(std::string(no_password_marker));
+    EXPECT_EQ(read_bytes("Warden2b.mps"), marker);
+}
+
+// Two spellings of the one file: the one start-up read is the one a change writes, whichever
+// spelling the change names; the other is left alone and reported as not used.
+TEST_F(PasswordFile, OneFileWhateverItsSpellings) {
+    const struct {
+        std::vector<std::string> present;
+        std::string read;
+    } cases[] = {
+        {{"Warden2b.mps", "warden2b.mps"}, "Warden2b.mps"},
+        {{"warden2b.mps", "WARDEN2B.MPS"}, "WARDEN2B.MPS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        TempWorkdir case_dir;
+        for (const std::string& name : c.present)
+            write_bytes(name, encoding_of(name == c.read ? "lu" : "autre"));
+        ASSERT_TRUE(read_mot_passe());
+        EXPECT_STREQ(mot_passe, "lu");
+        EXPECT_EQ(password_file_spelling(), c.read);
+        std::vector<std::string> others;
+        for (const std::string& name : c.present)
+            if (name != c.read) others.push_back(name);
+        EXPECT_EQ(unused_password_spellings(), others);
+
+        ASSERT_EQ(store_password("neuf"), PasswordWrite::written);
+        ASSERT_TRUE(read_mot_passe());
+        EXPECT_STREQ(mot_passe, "neuf");
+        ASSERT_EQ(remove_password(), PasswordWrite::written);
+        ASSERT_TRUE(read_mot_passe());
+        EXPECT_FALSE(password_set());
+        EXPECT_EQ(read_bytes(others[0]), encoding_of("autre"));
+    }
+}
+
+// A password file that is a link to a shared copy changes the shared copy, with its rights.
+TEST_F(PasswordFile, ALinkToASharedCopyIsWrittenThrough) {
+    std::filesystem::create_directory("shared");
+    write_bytes("shared/Warden2b.mps", encoding_of("abc"));
+    ASSERT_EQ(::chmod("shared/Warden2b.mps", 0640), 0);
+    std::filesystem::create_symlink("shared/Warden2b.mps", "Warden2b.mps");
+    ASSERT_TRUE(read_mot_passe());
+    ASSERT_EQ(store_password("neuf"), PasswordWrite::written);
+    EXPECT_TRUE(std::filesystem::is_symlink("Warden2b.mps"));
+    std::vector<std::uint8_t> expected = encoding_of("neuf");
+    expected.resize(password_file_size);
+    EXPECT_EQ(read_bytes("shared/Warden2b.mps"), expected);
+    EXPECT_EQ(std::filesystem::status("shared/Warden2b.mps").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
 }
 
 TEST_F(PasswordFile, NothingIsCreatedWithoutTheFile) {

@@ -220,5 +220,87 @@ TEST_F(Records, RecordsBeyondTheFifteenBitIndexesAreRefused) {
               std::string(" Capacité maximale atteinte : 65 535 habilitations "_cp));
 }
 
+// The searches as plain walks over the whole links section, to hold the indexed ones against.
+std::int32_t walk_cher_lien(std::uint16_t person, std::uint16_t lock) {
+    for (std::size_t i = 0; i < nb_lien(); ++i) {
+        const std::uint16_t pw = get_u16(lien(i)), lw = get_u16(lien(i) + 2);
+        if ((pw & 0x7FFF) != person || (lw & 0x7FFF) != lock) continue;
+        return static_cast<std::int32_t>(i) | (pw & F ? lien_flag_a : 0) |
+               (lw & F ? lien_flag_b : 0);
+    }
+    return -1;
+}
+std::size_t walk_active(std::uint16_t lock) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < nb_lien(); ++i)
+        if (get_u16(lien(i) + 2) == lock && !(get_u16(lien(i)) & F)) ++n;
+    return n;
+}
+std::int32_t walk_cher_maitre(std::uint16_t start, std::uint16_t lock) {
+    for (std::size_t i = start; i < nb_lien(); ++i)
+        if (get_u16(lien(i) + 2) == (lock | F)) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+TEST_F(Records, TheIndexedSearchesAnswerAsWalksAcrossAddsDeletesAndReloads) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<std::vector<std::uint8_t>> people;
+    for (int i = 0; i < 14; ++i)
+        people.push_back(person_record("P" + std::to_string(i), 100 + i,
+                                       std::uint8_t(i % 3 == 0   ? 0x70
+                                                    : i % 3 == 1 ? 0x01
+                                                                 : 0x78)));
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> initial;
+    for (int i = 0; i < 400; ++i) {
+        const auto flags = next(3);  // active, withdrawn, master
+        // Lock 0 gets many links, so that its 80-key capacity is reached.
+        const auto lock = std::uint16_t(i < 120 ? 0 : next(9));
+        initial.emplace_back(std::uint16_t(next(14) | (flags ? F : 0)),
+                             std::uint16_t(lock | (flags == 2 ? F : 0)));
+    }
+    build_database(people, locks(9, 0x12), initial);
+
+    const auto check = [&](const char* step) {
+        for (std::uint16_t l = 0; l <= nb_ser(); ++l) {
+            for (std::uint16_t p = 0; p <= nb_affec(); ++p)
+                ASSERT_EQ(cher_lien(p, l), walk_cher_lien(p, l)) << step << " " << p << " " << l;
+            op.messages.clear();
+            EXPECT_EQ(v_nb_lien(nullptr, l), walk_active(l) <= 79 ? 1 : 0) << step << " " << l;
+            for (std::uint16_t start : {0, 1, 57, 200, 399, 1000})
+                ASSERT_EQ(cher_maitre(start, l), walk_cher_maitre(start, l)) << step << " " << l;
+            std::uint8_t first_other = 0;
+            bool has_prog = false;
+            for (std::int32_t m = walk_cher_maitre(0, l); m >= 0;
+                 m = walk_cher_maitre(std::uint16_t(m + 1), l)) {
+                const std::uint8_t type = affec(get_u16(lien(m)) & 0x7FFF)[affec_rec::key1_type];
+                has_prog = has_prog || type == 0x70;
+                if (type != 0x70 && first_other == 0) first_other = type;
+            }
+            EXPECT_EQ(verf_maitre(0, l), first_other) << step << " " << l;
+            EXPECT_EQ(verf_maitre(0x70, l), has_prog ? 0x70 : 0) << step << " " << l;
+        }
+    };
+    check("built");
+    for (int round = 0; round < 6; ++round) {
+        append_lien(nullptr, std::uint16_t(next(std::uint32_t(nb_affec()))),
+                    std::uint16_t(next(std::uint32_t(nb_ser()))));
+        check("appended");
+        const std::size_t flipped = next(std::uint32_t(nb_lien()));
+        put_u16(lien(flipped), get_u16(lien(flipped)) ^ F);  // flags are read from the links
+        check("flag changed");
+        delete_line(affec_offset(next(std::uint32_t(nb_affec()))));
+        check("person deleted");
+        delete_line(ser_offset(next(std::uint32_t(nb_ser()))));
+        check("lock deleted");
+    }
+    build_database(people, locks(3), {{1, 2}, {1 | F, 2 | F}, {0, 0}});
+    check("reloaded");
+    EXPECT_EQ(cher_lien(1, 2), 0);
+}
+
 }  // namespace
 }  // namespace warden::test

@@ -12,6 +12,7 @@
 #include "base/cp1252.h"
 #include "db/database.h"
 #include "db/password.h"
+#include "failing_save.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "modal.h"
@@ -184,12 +185,26 @@ private slots:
     void start_up_stops_when_no_database_can_be_created() {
         Site site;
         write_bytes(password_name, password_file(no_password_marker));
-        fs::create_directory(std::string(database_name) + ".new");
-        const MainWindow::StartUp result = site.window.start_up();
+        MainWindow::StartUp result;
+        {
+            FailingSave no_new_file(SaveCall::create);
+            result = site.window.start_up();
+        }
         QCOMPARE(result, MainWindow::StartUp::database_not_created);
         QCOMPARE(MainWindow::exit_status(result), -1);
         QVERIFY(!site.window.isVisible());
         QVERIFY(!fs::exists(database_name));
+    }
+
+    // Two spellings of the password file: the operator is told which one is used.
+    void start_up_tells_of_a_second_password_file() {
+        Site site;
+        write_bytes(password_name, password_file(no_password_marker));
+        write_bytes("WARDEN2B.MPS", password_file("abc"));
+        QCOMPARE(site.window.start_up(), MainWindow::StartUp::ready);
+        QCOMPARE(site.op.texts(), only(" Le fichier WARDEN2B.MPS n'est pas utilisé : \r\n le mot "
+                                       "de passe est lu et enregistré dans Warden2b.mps "_cp));
+        QCOMPARE(site.op.messages[0].templ, 8);
     }
 
     void gate_data() {

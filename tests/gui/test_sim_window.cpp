@@ -1,5 +1,6 @@
 // The simulated hardware comes before Qt, whose "slots" keyword would rename one of its fields.
 #include "sim/sim_file.h"
+#include "sim/sim_lock.h"
 // Qt after the simulated hardware.
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "keylink/com_port.h"
 #include "modal.h"
 #include "scripted_operator.h"
+#include "sim/sim_lock.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -142,6 +144,59 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>("sim_clock")->text(), QString("18/02/2025 11:50"));
         QVERIFY(file_text(sim::sim_file_name).find("horloge 18/02/2025 11:50\n") !=
                 std::string::npos);
+    }
+
+    void a_lock_is_made_and_keys_are_presented_to_it() {
+        sim::SimInstallation site(noon);
+        SimWindow window(site);
+        window.show();
+        window.findChild<QComboBox*>("sim_lock_model")->setCurrentIndex(2);
+        window.findChild<QSpinBox*>("sim_lock_number")->setValue(1234);
+        QTest::mouseClick(button(&window, "sim_create_lock"), Qt::LeftButton);
+        QCOMPARE(status(&window), QString("Serrure 1234 Warden2 créée avec ses clefs PROG "
+                                          "000010000001 et 000010000002."));
+        QTest::mouseClick(button(&window, "sim_create_lock"), Qt::LeftButton);
+        QCOMPARE(status(&window), QString("La serrure 1234 Warden2 existe déjà."));
+        auto* locks = window.findChild<QTreeWidget*>("sim_locks");
+        QCOMPARE(locks->topLevelItemCount(), 1);
+        QCOMPARE(locks->topLevelItem(0)->text(0), QString("1234 Warden2"));
+        QCOMPARE(locks->topLevelItem(0)->text(1), QString("000010000001 000010000002"));
+        QCOMPARE(rows(&window)[0], QString("000010000001|09|PROG|"));
+
+        // A key the lock does not know, at the clock's minute.
+        make_key(&window, 0);
+        QTest::mouseClick(button(&window, "sim_plus_hour"), Qt::LeftButton);
+        QTest::mouseClick(button(&window, "sim_present"), Qt::LeftButton);
+        QCOMPARE(status(&window),
+                 QString("Serrure 1234 Warden2, clef 000010000003 : accès refusé."));
+        const sim::SimLock& lock = *site.locks()[0];
+        const auto& m = lock.memory;
+        const std::size_t event = sim::lock_map::history + 2;
+        QCOMPARE(m[event] | m[event + 1] << 8, static_cast<int>(std::uint16_t(noon + 60)));
+        QCOMPARE(m[event + 2], std::uint8_t{0x81});
+        QCOMPARE(m[event + 3], std::uint8_t{0x03});
+
+        // The box cabled to the lock; the program opens a connection; the PROG key answers it.
+        QTest::mouseClick(button(&window, "sim_cable"), Qt::LeftButton);
+        QCOMPARE(status(&window), QString("Boîtier câblé à la serrure 1234 Warden2."));
+        QCOMPARE(locks->topLevelItem(0)->text(2), QString("câblé"));
+        QCOMPARE(com_init(nullptr, mode_lock), link_box);
+        QTRY_COMPARE(locks->topLevelItem(0)->text(2), QString("câblé, attend la clef PROG"));
+        QTest::mouseClick(button(&window, "sim_present_prog"), Qt::LeftButton);
+        QCOMPARE(status(&window), QString("Serrure 1234 Warden2, clef 000010000001 : clef PROG "
+                                          "reconnue : la serrure s'annonce au boîtier."));
+        std::uint8_t byte = 0;
+        QVERIFY(com_read(byte));
+        std::uint8_t number[4];
+        for (std::uint8_t& b : number)
+            QVERIFY(com_read(b));
+        QCOMPARE(number[0] | number[1] << 8, 1234);
+        reset_com_port();
+        QVERIFY(file_text(sim::sim_file_name).find("boitier 200004D2\n") != std::string::npos);
+
+        QTest::mouseClick(button(&window, "sim_cable"), Qt::LeftButton);
+        QCOMPARE(status(&window), QString("Le boîtier n'est câblé à aucune serrure."));
+        QCOMPARE(site.cabled(), nullptr);
     }
 
     // The window stays usable under the program's modal dialogs: the key prompt of

@@ -71,6 +71,10 @@ TEST_F(SimFileTest, ARoundTripGivesTheInstallationAsItWasLeft) {
             hist64->memory[i] = static_cast<std::uint8_t>(i * 7 + 1);
         hist16->memory.back() = 0x5A;
         site.place(titul);
+        SimLock* lock = site.create_lock(0x20000000 | 1234);
+        site.create_lock(0x30000000 | 7);
+        lock->present(*titul);
+        site.cable(lock);
         site.advance(3 * 1440 + 5);
         ASSERT_TRUE(save_installation(site));
         saved = installation_text(site);
@@ -80,13 +84,39 @@ TEST_F(SimFileTest, ARoundTripGivesTheInstallationAsItWasLeft) {
     ASSERT_EQ(load.status, SimFile::read);
     EXPECT_EQ(installation_text(again), saved);
     EXPECT_EQ(clock_text(again.clock()), "20/02/2025 10:45");
-    ASSERT_EQ(again.keys().size(), 4u);
+    ASSERT_EQ(again.keys().size(), 8u);  // and the PROG pairs of the two locks
     EXPECT_EQ(again.on_reader(), again.keys()[1]);
     EXPECT_EQ(kind_of(*again.keys()[1])->number, 77u);
     EXPECT_EQ(again.keys()[2]->memory.back(), 0x5A);
     EXPECT_EQ(again.keys()[3]->memory[8191], static_cast<std::uint8_t>(8191 * 7 + 1));
+    ASSERT_EQ(again.locks().size(), 2u);
+    SimLock& lock = *again.locks()[0];
+    EXPECT_EQ(again.cabled(), &lock);
+    EXPECT_EQ(lock.number, 0x20000000u | 1234);
+    EXPECT_EQ(lock.serial(0), serial_bytes(0x000010000005));
+    EXPECT_EQ(lock.serial(1), serial_bytes(0x000010000006));
+    // One event: the holder key refused at 10:40, its minute counter, and then the clock moved.
+    EXPECT_EQ(lock.minutes, static_cast<std::uint16_t>(noon + 3 * 1440 + 5));
+    EXPECT_EQ(lock.memory[lock_map::history + 2] | lock.memory[lock_map::history + 3] << 8,
+              static_cast<std::uint16_t>(noon));
     // New keys go on counting from the highest serial kept.
-    EXPECT_EQ(serial_value(*again.create_key(0x01)), 0x000010000005u);
+    EXPECT_EQ(serial_value(*again.create_key(0x01)), 0x000010000009u);
+}
+
+TEST_F(SimFileTest, ALockIsMadeWithItsProgPairAndFollowsTheClock) {
+    SimInstallation site(noon);
+    SimLock* lock = site.create_lock(0x20000000 | 42);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(site.create_lock(0x20000000 | 42), nullptr);
+    ASSERT_EQ(site.keys().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(kind_of(*site.keys()[i])->kind, 0);
+        EXPECT_EQ(lock->find(serial_bytes(serial_value(*site.keys()[i]))), i);
+    }
+    EXPECT_EQ(lock->minutes, static_cast<std::uint16_t>(noon));
+    site.advance(65536 + 90);
+    EXPECT_EQ(lock->minutes, static_cast<std::uint16_t>(noon + 90));
+    EXPECT_EQ(site.clock(), noon + 65536 + 90);
 }
 
 TEST_F(SimFileTest, NoFileStartsAnEmptyInstallation) {
@@ -122,6 +152,14 @@ TEST_F(SimFileTest, ADamagedFileIsSetAsideAndTheInstallationStartsEmpty) {
         {"impossible date", "simulation-warden 1\nhorloge 31/02/2025 10:40\nfin\n"},
         {"no clock", "simulation-warden 1\nfin\n"},
         {"line after the end", head + "fin\nclef 01 000010000001\n"},
+        {"lock value cut short", head + "serrure 2000 compteur 5\nfin\n"},
+        {"counter past 16 bits", head + "serrure 20000001 compteur 65536\nfin\n"},
+        {"two locks of one value",
+         head + "serrure 20000001 compteur 5\nserrure 20000001 compteur 6\nfin\n"},
+        {"lock memory past its end", head + "serrure 20000001 compteur 5\nmemoire 1FE0 " +
+                                         std::string(2 * 32, '1') + "\nfin\n"},
+        {"box cabled to no known lock",
+         head + "serrure 20000001 compteur 5\nboitier 20000002\nfin\n"},
     };
     for (const Damage& damage : cases) {
         SCOPED_TRACE(damage.what);

@@ -78,10 +78,13 @@ protected:
 
     hist_read_end read(hist_part part, int bank = -1) {
         std::fill(std::begin(ram), std::end(ram), 0xEE);
-        return lec_clef_hist(&window, part, [this, bank] {
+        const auto choose = [this, bank] {
             ++choices;
             return bank;
-        });
+        };
+        const hist_read r = lec_clef_hist(&window, part, choose);
+        length = r.length;
+        return r.end;
     }
 
     std::vector<std::uint8_t> ram_bytes(int count) const { return {ram, ram + count}; }
@@ -93,6 +96,7 @@ protected:
     sim::SimRig rig;
     int window = 0;
     int choices = 0;
+    std::size_t length = 0;  // what the last read says it left in ram
 };
 
 struct Layout {
@@ -150,8 +154,9 @@ TEST_P(Layouts, ReadsTheConfigurationOfItsRangeWithBothEnds) {
     ASSERT_EQ(read(hist_part::authorizations, l.bank), hist_read_end::shown);
     EXPECT_TRUE(op.messages.empty());
     EXPECT_EQ(choices, l.bank < 0 ? 0 : 1);
-    const int length = l.config_end - l.config_start;
-    EXPECT_EQ(ram_bytes(length), key_bytes(*key, l.config_start, l.config_end));
+    const int size = l.config_end - l.config_start;
+    EXPECT_EQ(length, static_cast<std::size_t>(size));
+    EXPECT_EQ(ram_bytes(size), key_bytes(*key, l.config_start, l.config_end));
     EXPECT_EQ(ram[length], 0xEE);  // nothing read past the range
     if (l.config_sum >= 0) {
         EXPECT_EQ(sum_1, key->memory[static_cast<std::size_t>(l.config_sum)]);
@@ -163,7 +168,7 @@ TEST_P(Layouts, ReadsTheConfigurationOfItsRangeWithBothEnds) {
     EXPECT_EQ(parm_ram[0], 0);
     EXPECT_EQ(op.progress.front(), "open 18");
     EXPECT_EQ(op.progress[1], "text Lecture Configuration");
-    EXPECT_EQ(op.progress[2], "bar " + std::to_string(length / 64));
+    EXPECT_EQ(op.progress[2], "bar " + std::to_string(size / 64));
 }
 
 TEST_P(Layouts, ReadsTheHistoryOfItsRangeThenTheCollectionDate) {
@@ -171,8 +176,9 @@ TEST_P(Layouts, ReadsTheHistoryOfItsRangeThenTheCollectionDate) {
     const auto key = written_key(l, place(l.family));
     ASSERT_EQ(read(hist_part::events, l.bank), hist_read_end::shown);
     EXPECT_TRUE(op.messages.empty());
-    const int length = l.history_end - l.history_start;
-    EXPECT_EQ(ram_bytes(length), key_bytes(*key, l.history_start, l.history_end));
+    const int size = l.history_end - l.history_start;
+    EXPECT_EQ(length, static_cast<std::size_t>(size));
+    EXPECT_EQ(ram_bytes(size), key_bytes(*key, l.history_start, l.history_end));
     EXPECT_EQ(ram[length], 0xEE);
     if (l.history_sum >= 0) {
         EXPECT_EQ(sum_1, key->memory[static_cast<std::size_t>(l.history_sum)]);
