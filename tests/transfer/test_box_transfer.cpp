@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/cp1252.h"
+#include "present/config_lines.h"
 #include "transfer/lock_transfer.h"
 #include "transfer_fixture.h"
 
@@ -36,6 +37,45 @@ TEST_F(BoxTransfer, ImageSentBetweenCommandsOneAndThreeThenTheConnectionEnds) {
     // The programming is in the lock's history.
     EXPECT_EQ(lock.memory[4192 + 2 + 9 * 1 + 2], sim::event_erased);
     EXPECT_EQ(lock.memory[4192 + 2 + 9 * 2 + 2], sim::event_programmed);
+}
+
+// The name column of every person pair of the configuration in ram, as the list shows it.
+std::vector<std::string> listed_persons() {
+    std::vector<std::string> names;
+    std::string text;
+    for (std::uint16_t pair = 2;
+         print_config(text, nullptr, pair, std::span(ram, 4192), current_readback()) == 1; ++pair)
+        names.push_back(text.substr(0, 18));
+    return names;
+}
+
+TEST_F(BoxTransfer, ThePersonsProgrammedAreTheOnesTheLockListsBack) {
+    build_database(
+        {person_record("DUPONT", 0x060504030201), person_record("MARTIN", 0x0A0B0C0D0E0F),
+         person_record("DURAND", 0x111213141516)},
+        {lock_record(site_lock, "PORTE", 0x22)}, {{0, 0}, {1, 0}, {0x8002, 0}});
+    cable_box();
+    ASSERT_TRUE(tran_cod_ram(owner, 0));
+    ASSERT_TRUE(lec_habil_boitier(owner));
+    EXPECT_EQ(listed_persons(),
+              (std::vector<std::string>{" DUPONT           ", " MARTIN           "}));
+    EXPECT_EQ(lock.serial(4), (sim::Serial{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}));
+}
+
+TEST_F(BoxTransfer, ALockWhoseImageWouldLeavePersonsOutIsNotProgrammed) {
+    std::vector<std::vector<std::uint8_t>> persons;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> links;
+    for (std::uint16_t n = 0; n < 321; ++n) {
+        persons.push_back(person_record("P" + std::to_string(n), 0x100000 + n));
+        links.emplace_back(n, 0);
+    }
+    build_database(persons, {lock_record(site_lock, "PORTE", 0x22)}, links);
+    cable_box();
+    EXPECT_FALSE(tran_cod_ram(owner, 0));
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_EQ(rig.stats.writes, 0);
+    EXPECT_TRUE(lock.commands.empty());
+    EXPECT_EQ(transfer_date(), no_date);
 }
 
 TEST_F(BoxTransfer, ConfigurationReadIsTheLockMemoryFromZero) {

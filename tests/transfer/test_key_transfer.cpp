@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cp1252.h"
+#include "present/config_lines.h"
 #include "transfer/lock_transfer.h"
 #include "transfer_fixture.h"
 
@@ -59,6 +60,35 @@ TEST_F(KeyTransfer, TheKeyCarriesTheImageWithItsSumAndTheLockTakesItIn) {
     EXPECT_EQ(lock.present(*key), sim::Presented::programmed);
     ASSERT_TRUE(lec_habil_boitier(owner));
     EXPECT_TRUE(std::equal(lock.memory.begin(), lock.memory.begin() + 4192, ram));
+}
+
+TEST_F(KeyTransfer, TheLockProgrammedByKeyListsThePersonsBackThroughTheBox) {
+    build_database(
+        {person_record("DUPONT", 0x060504030201), person_record("MARTIN", 0x0A0B0C0D0E0F)},
+        {lock_record(site_lock, "PORTE", 0x22)}, {{1, 0}});
+    auto key = memory_key();
+    ASSERT_TRUE(tfr_sur_clef(owner));
+    EXPECT_EQ(lock.present(*key), sim::Presented::programmed);
+    ASSERT_TRUE(lec_habil_boitier(owner));
+    std::string text;
+    ASSERT_EQ(print_config(text, nullptr, 2, std::span(ram, 4192), current_readback()), 1);
+    EXPECT_EQ(text.substr(0, 18), " MARTIN           ");
+    EXPECT_EQ(print_config(text, nullptr, 3, std::span(ram, 4192), current_readback()), 0);
+}
+
+TEST_F(KeyTransfer, ALockWhoseImageWouldLeavePersonsOutIsNotWrittenOnTheKey) {
+    std::vector<std::vector<std::uint8_t>> persons;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> links;
+    for (std::uint16_t n = 0; n < 321; ++n) {
+        persons.push_back(person_record("P" + std::to_string(n), 0x100000 + n));
+        links.emplace_back(n, 0);
+    }
+    build_database(persons, {lock_record(site_lock, "PORTE", 0x22)}, links);
+    auto key = memory_key();
+    EXPECT_FALSE(tfr_sur_clef(owner));
+    ASSERT_EQ(op.messages.size(), 1u);
+    EXPECT_TRUE(key->copies.empty());
+    EXPECT_EQ(transfer_date(), no_date);
 }
 
 TEST_F(KeyTransfer, APageThatNeverCopiesIsAWriteErrorAndTheDateStays) {
