@@ -270,9 +270,10 @@ SimFile read_installation(std::string_view text, SimInstallation& into) {
 }
 
 SimLoad load_installation(SimInstallation& into) {
-    const DataFile file = read_data_file(sim_file_name);
+    // Far more than any installation a person would describe by hand.
+    const DataFile file = read_data_file(sim_file_name, 16 << 20);
     if (file.status == DataFile::Status::absent) return {SimFile::absent, {}};
-    if (file.status == DataFile::Status::unreadable) return {SimFile::unreadable, {}};
+    if (file.status != DataFile::Status::read) return {SimFile::unreadable, {}};
 
     const std::string name = existing_spelling(sim_file_name);
     const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),

@@ -13,11 +13,27 @@ database_state load_database_read_only() {
     reset_database();
     alloc_m(block_slack);
     const std::string name = existing_spelling(database_name);
-    const DataFile file = read_data_file(name);
-    if (file.status == DataFile::Status::absent) return database_state::absent;
-    if (file.status != DataFile::Status::read) {
-        std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
-        return database_state::refused;
+    const DataFile file = read_data_file(name, max_database_size);
+    switch (file.status) {
+        case DataFile::Status::absent:
+            return database_state::absent;
+        case DataFile::Status::read:
+            break;
+        case DataFile::Status::not_a_file:
+            std::fprintf(stderr,
+                         "warden-cli: %s : lecture impossible (répertoire, tube ou "
+                         "périphérique)\n",
+                         name.c_str());
+            return database_state::refused;
+        case DataFile::Status::too_large:
+            std::fprintf(stderr,
+                         "warden-cli: %s : lecture impossible (plus grand que toute base de "
+                         "données)\n",
+                         name.c_str());
+            return database_state::refused;
+        case DataFile::Status::unreadable:
+            std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
+            return database_state::refused;
     }
     const DatabaseParse parse = parse_database(file.bytes);
     if (!parse.loads_as_is()) {

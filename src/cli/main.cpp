@@ -1,7 +1,7 @@
-// warden-cli: prints the lines of the locks, the persons, and of configurations and event
-// histories read back from locks, exactly as the program builds them (code page 1252, one line
-// per record ended by LF), and a lock's authorization image. It works in the current directory
-// and writes nothing there but the files its options name.
+// warden-cli: prints the lines of the locks, the persons, of configurations and event histories
+// read back from locks, and of history files, exactly as the program builds them (code page
+// 1252, one line per record ended by LF), and a lock's authorization image. It works in the
+// current directory and writes nothing there but the files its options name.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,7 +13,10 @@
 #include "cli/options.h"
 #include "db/records.h"
 #include "keylink/key_memory.h"
+#include "lists/list_lines.h"
+#include "lists/list_modes.h"
 #include "present/config_lines.h"
+#include "present/hist_file.h"
 #include "present/hist_lines.h"
 #include "present/readback.h"
 #include "present/record_lines.h"
@@ -25,7 +28,6 @@ namespace {
 
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
-constexpr std::uint16_t most_config_pairs = 400;
 
 constexpr const char* usage_main =
     "Usage : warden-cli COMMANDE [OPTIONS]\n"
@@ -39,6 +41,7 @@ constexpr const char* usage_main =
     "  config    les paires de clefs d'une configuration\n"
     "  key       la clef posée sur le lecteur, ou toute sa mémoire dans un fichier\n"
     "  image     l'image d'habilitation d'une serrure, telle que la clef mémoire la porte\n"
+    "  archive   l'en-tête et les lignes d'un fichier historique (.hst)\n"
     "\n"
     "warden-cli COMMANDE --help décrit chaque commande.\n";
 
@@ -59,7 +62,7 @@ constexpr const char* usage_persons =
 
 constexpr const char* usage_events =
     "Usage : warden-cli events FICHIER --header B0,B1,B2 --lock NUMERO --date \"JJ/MM/AAAA "
-    "HH:MM\" [--from N]\n"
+    "HH:MM\" [--from N] [--hst HISTORIQUE]\n"
     "Les événements d'un historique, le plus récent d'abord, précédés de la ligne\n"
     "d'avertissement quand la source le demande. Les porteurs des clefs sont cherchés\n"
     "dans warden2.gst quand le répertoire en a un.\n"
@@ -68,7 +71,14 @@ constexpr const char* usage_events =
     "                dans la mémoire d'une clef lue par warden-cli key --dump\n"
     "  --header      les octets 0, 2 et 3 de la source, en hexadécimal\n"
     "  --lock        la valeur 32 bits de la serrure, en décimal\n"
-    "  --date        la date et l'heure du relevé\n";
+    "  --date        la date et l'heure du relevé\n"
+    "  --hst         enregistre aussi les événements dans ce fichier historique, comme\n"
+    "                \"&ENREGISTRER\" : l'extension devient .hst\n";
+
+constexpr const char* usage_archive =
+    "Usage : warden-cli archive FICHIER\n"
+    "L'en-tête d'un fichier historique (.hst) sur la première ligne, puis ses lignes,\n"
+    "telles que la fenêtre Archive les montre.\n";
 
 constexpr const char* usage_config =
     "Usage : warden-cli config FICHIER --header B0,B1,B2 --lock NUMERO [--from N]\n"
@@ -223,6 +233,22 @@ bool load_image(const Arguments& args, const char* usage, ReadBack& out) {
     return true;
 }
 
+// Saves the events as the events window's "&ENREGISTRER" does, under the name it would give.
+bool save_history(const std::string& chosen, const ReadBack& read,
+                  const std::vector<readback_line>& lines) {
+    hist_file history;
+    history.caption = list_caption(*list_mode(mode_events), 0, read.rb.lock);
+    for (const readback_line& line : lines)
+        history.lines.push_back(line.text);
+    const std::string name = hst_name(chosen);
+    const hist_write written = write_hist_file(name, history);
+    if (written == hist_write::done) return true;
+    std::fprintf(
+        stderr, "warden-cli: %s : %s\n", name.c_str(),
+        written == hist_write::not_created ? "création impossible" : "écriture impossible");
+    return false;
+}
+
 int run_events(const Arguments& args) {
     if (args.help) return std::fputs(usage_events, stdout), 0;
     if (!args.options.contains("--date")) return usage_error(usage_events);
@@ -230,13 +256,33 @@ int run_events(const Arguments& args) {
     if (!load_image(args, usage_events, read)) return exit_usage;
     if (!parse_collection_date(args.options.at("--date"), read.rb.collected)) return exit_usage;
     if (!load_database(false)) return exit_failure;
-    std::string text;
-    hist_decoding state;
-    if (history_needs_warning(read.rb) &&
-        print_hist(text, nullptr, hist_warning, read.image, read.rb, state))
-        print_line(text);
-    for (std::uint16_t n = 0; print_hist(text, nullptr, n, read.image, read.rb, state); ++n)
-        print_line(text);
+    const std::vector<readback_line> lines = event_lines(read.image, read.rb);
+    const auto hst = args.options.find("--hst");
+    if (hst != args.options.end() && !save_history(hst->second, read, lines)) return exit_failure;
+    for (const readback_line& line : lines)
+        print_line(line.text);
+    return finish();
+}
+
+int run_archive(const Arguments& args) {
+    if (args.help) return std::fputs(usage_archive, stdout), 0;
+    if (args.positional.size() != 1) return usage_error(usage_archive);
+    const std::string& name = args.positional[0];
+    hist_file history;
+    switch (read_hist_file(name, history)) {
+        case hist_read::done:
+            break;
+        case hist_read::not_opened:
+            std::fprintf(stderr, "warden-cli: %s : lecture impossible\n", name.c_str());
+            return exit_usage;
+        case hist_read::not_history:
+            std::fprintf(stderr, "warden-cli: %s : pas un fichier historique (marque absente)\n",
+                         name.c_str());
+            return exit_usage;
+    }
+    print_line(history.caption);
+    for (const std::string& line : history.lines)
+        print_line(line);
     return finish();
 }
 
@@ -245,10 +291,8 @@ int run_config(const Arguments& args) {
     ReadBack read;
     if (!load_image(args, usage_config, read)) return exit_usage;
     if (!load_database(false)) return exit_failure;
-    std::string text;
-    for (std::uint16_t n = 0;
-         n < most_config_pairs && print_config(text, nullptr, n, read.image, read.rb); ++n)
-        print_line(text);
+    for (const readback_line& line : config_lines(read.image, read.rb))
+        print_line(line.text);
     return finish();
 }
 
@@ -296,10 +340,11 @@ int run(int argc, char** argv) {
     const Command commands[] = {
         {"locks", {"--flags", "--person"}, run_locks},
         {"persons", {"--flags", "--lock"}, run_persons},
-        {"events", {"--header", "--lock", "--date", "--from"}, run_events},
+        {"events", {"--header", "--lock", "--date", "--from", "--hst"}, run_events},
         {"config", {"--header", "--lock", "--from"}, run_config},
         {"key", {"--port", "--dump"}, run_key},
         {"image", {"--out"}, run_image},
+        {"archive", {}, run_archive},
     };
     if (argc < 2) return usage_error(usage_main);
     const std::string name = argv[1];

@@ -9,9 +9,6 @@ namespace warden {
 
 namespace {
 
-constexpr std::size_t import_header_size = 12;
-constexpr std::size_t old_link_size = 16;
-
 // The sections follow the header back to back, each where the stated lengths put it; each keeps
 // only the whole records the file holds there.
 void cut_sections(DatabaseParse& parse, std::size_t file_size, std::size_t header_length) {
@@ -19,15 +16,20 @@ void cut_sections(DatabaseParse& parse, std::size_t file_size, std::size_t heade
     const std::size_t available = file_size - header_read;
     const FileHeader& h = parse.header;
     std::size_t at = 0;
-    const auto whole = [&](std::uint32_t stated, std::size_t record) {
+    const auto whole = [&](std::uint32_t stated, std::size_t record, std::size_t reach) {
         const std::size_t from = std::min(at, available);
         const std::size_t readable = std::min<std::size_t>(stated, available - from);
         at += stated;
-        return Section{header_read + from, static_cast<std::uint32_t>(readable / record * record)};
+        std::size_t records = readable / record;
+        if (records > reach) {
+            parse.beyond_reach = true;
+            records = reach;
+        }
+        return Section{header_read + from, static_cast<std::uint32_t>(records * record)};
     };
-    parse.persons = whole(h.lg_affec, affec_rec::size);
-    parse.locks = whole(h.lg_ser, ser_rec::size);
-    parse.links = whole(h.lg_lien, parse.link_size);
+    parse.persons = whole(h.lg_affec, affec_rec::size, max_records);
+    parse.locks = whole(h.lg_ser, ser_rec::size, max_records);
+    parse.links = whole(h.lg_lien, parse.link_size, max_links);
     parse.lengths_whole = h.lg_affec % affec_rec::size == 0 && h.lg_ser % ser_rec::size == 0 &&
                           h.lg_lien % parse.link_size == 0;
     parse.complete = parse.header_whole && at <= available;
@@ -47,7 +49,7 @@ DatabaseParse parse_database(std::span<const std::uint8_t> file) {
         parse.header.save_count = file[16];
     }
     parse.previous_format = parse.header.magic == magic_previous;
-    parse.link_size = parse.previous_format ? old_link_size : lien_rec::size;
+    parse.link_size = parse.previous_format ? previous_link_size : lien_rec::size;
     cut_sections(parse, file.size(), header_size);
     return parse;
 }
@@ -78,10 +80,10 @@ void take_database(const DatabaseParse& parse, std::span<const std::uint8_t> fil
 
 void convert_links() {
     lg_file.magic = magic_current;
-    const std::size_t links = lg_file.lg_lien / old_link_size;
+    const std::size_t links = lg_file.lg_lien / previous_link_size;
     std::uint8_t* base = ptr + lg_file.lg_affec + lg_file.lg_ser;
     for (std::size_t i = 0; i < links; ++i)
-        std::copy(base + i * old_link_size, base + i * old_link_size + lien_rec::size,
+        std::copy(base + i * previous_link_size, base + i * previous_link_size + lien_rec::size,
                   base + i * lien_rec::size);
     lg_file.lg_lien = static_cast<std::uint32_t>(links * lien_rec::size);
 }

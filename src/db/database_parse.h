@@ -7,8 +7,19 @@
 #include <span>
 
 #include "db/database.h"
+#include "db/records.h"
 
 namespace warden {
+
+// No database holds more than its links can name: 32 768 persons and as many locks, and 65 535
+// links, which are 16 bytes long in the previous format. A larger file is no database.
+inline constexpr std::size_t previous_link_size = 16;
+inline constexpr std::size_t max_database_size =
+    header_size + (affec_rec::size + ser_rec::size) * max_records + previous_link_size * max_links;
+inline constexpr std::size_t import_header_size = 12;
+inline constexpr std::size_t max_import_size = import_header_size +
+                                               (affec_rec::size + ser_rec::size) * max_records +
+                                               lien_rec::size * max_links;
 
 // Whole records of one section: where they start in the file and how many bytes they fill.
 struct Section {
@@ -24,11 +35,16 @@ struct DatabaseParse {
     std::size_t link_size = 4;     // bytes of a link record in this file
     bool lengths_whole = false;    // every stated length is a whole number of records
     bool complete = false;         // the file holds every byte its header states
-    // The whole records the file holds, as far as its lengths and its size go.
+    bool beyond_reach = false;     // more persons, locks or links than a link can name
+    // The whole records the file holds, as far as its lengths and its size go, and no more
+    // than a link can name.
     Section persons, locks, links;
 
-    // Short, cut inside a record, or not even a header: only the whole records can be taken.
-    bool damaged() const { return !empty && (!header_whole || !lengths_whole || !complete); }
+    // Short, cut inside a record, not even a header, or records out of a link's reach: only the
+    // whole records within reach can be taken.
+    bool damaged() const {
+        return !empty && (!header_whole || !lengths_whole || !complete || beyond_reach);
+    }
     // Taken as it stands: loading has nothing to create, convert or repair.
     bool loads_as_is() const { return !empty && !damaged() && !previous_format; }
 };

@@ -155,38 +155,68 @@ std::string existing_spelling(std::string_view name) {
     return found.empty() ? std::string(name) : found.front();
 }
 
-DataFile read_data_file(std::string_view name) {
+DataFile read_data_file(std::string_view name, std::size_t max_size) {
     DataFile file;
     const std::string spelled = existing_spelling(name);
-    if (::access(spelled.c_str(), F_OK) != 0) return file;
+    struct stat status {};
+    if (::lstat(spelled.c_str(), &status) != 0) return file;
     file.status = DataFile::Status::unreadable;
-    std::FILE* f = std::fopen(spelled.c_str(), "rb");
-    if (!f) return file;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        file.bytes.insert(file.bytes.end(), chunk, chunk + n);
-    if (!std::ferror(f)) file.status = DataFile::Status::read;
-    std::fclose(f);
+    // Opening a pipe without O_NONBLOCK would wait for a writer.
+    const int fd = ::open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return file;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return file;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        file.status = DataFile::Status::not_a_file;
+    } else if (static_cast<std::uintmax_t>(status.st_size) > max_size) {
+        file.status = DataFile::Status::too_large;
+    } else {
+        file.bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+        std::size_t got = 0;
+        ssize_t n = 0;
+        // One byte more than the bound tells a file that grew past it.
+        while (got < max_size + 1 &&
+               (n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+            if (got == file.bytes.size()) file.bytes.resize(std::min(got * 2, max_size + 1));
+        }
+        file.bytes.resize(got);
+        if (got > max_size)
+            file.status = DataFile::Status::too_large;
+        else if (n == 0)
+            file.status = DataFile::Status::read;
+    }
+    if (file.status != DataFile::Status::read) file.bytes.clear();
+    ::close(fd);
     return file;
 }
 
 bool write_file_atomically(std::string_view name, Pieces pieces) {
+    return write_file_whole(name, pieces) == file_write::done;
+}
+
+file_write write_file_whole(std::string_view name, Pieces pieces) {
     const std::optional<fs::path> target = final_target(existing_spelling(name));
-    if (!target) return false;
+    if (!target) return file_write::not_created;
     const std::string path = target->string();
     const std::string dir = directory_of(*target);
     struct stat old {};
     const bool replaces = ::stat(path.c_str(), &old) == 0;
     std::string fresh;
     const int fd = create_fresh(dir, target->filename().string(), replaces ? &old : nullptr, fresh);
-    if (fd < 0) return false;
+    if (fd < 0) return file_write::not_created;
     if (!fill(fd, pieces) ||
         sys(SaveCall::rename, [&] { return ::rename(fresh.c_str(), path.c_str()); }) != 0) {
         sys(SaveCall::unlink, [&] { return ::unlink(fresh.c_str()); });
-        return false;
+        return file_write::not_written;
     }
-    return sync_directory(dir);
+    return sync_directory(dir) ? file_write::done : file_write::not_written;
 }
 
 std::string write_new_copy(std::string_view stem, std::string_view extension, Pieces pieces) {

@@ -23,13 +23,21 @@ std::string existing_spelling(std::string_view name);
 
 // A data file read whole.
 struct DataFile {
-    enum class Status { absent, read, unreadable };
+    enum class Status {
+        absent,
+        read,
+        unreadable,  // the read failed
+        not_a_file,  // a directory, a pipe, a device: nothing is read from it
+        too_large,   // larger than any file of its kind can be: nothing is kept of it
+    };
     Status status = Status::absent;
     std::vector<std::uint8_t> bytes;
 };
 
-// Reads the named file of the working directory, whatever the case of its spelling.
-DataFile read_data_file(std::string_view name);
+// Reads the named file of the working directory, whatever the case of its spelling, when it is
+// a regular file (or a link to one) of at most max_size bytes. Nothing waits on a pipe and
+// nothing reads past max_size, whatever the file claims or becomes while it is read.
+DataFile read_data_file(std::string_view name, std::size_t max_size);
 
 using Pieces = std::initializer_list<std::span<const std::uint8_t>>;
 
@@ -41,6 +49,11 @@ using Pieces = std::initializer_list<std::span<const std::uint8_t>>;
 // other. On failure, including a rename that could not be made durable, false is returned; the
 // named file is then the old one or, after a failed flush of its directory, possibly the new one.
 bool write_file_atomically(std::string_view name, Pieces pieces);
+
+// The same write, saying which step failed: the new file could not be created, or it could not
+// be written whole and put in place.
+enum class file_write { done, not_created, not_written };
+file_write write_file_whole(std::string_view name, Pieces pieces);
 
 // Writes the bytes under the first of "stem" + extension, "stem-2" + extension, ... that names
 // nothing yet; an existing file is never replaced. The name used, or "" when nothing was written.

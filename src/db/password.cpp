@@ -1,5 +1,7 @@
 #include "db/password.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -45,8 +47,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file is the password file: a pipe or a device would never end a read.
 File open_password_file(const std::string& spelled) {
-    return File(std::fopen(spelled.c_str(), "r+b"));
+    File file(std::fopen(spelled.c_str(), "r+b"));
+    struct stat status {};
+    if (file && (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)))
+        file.reset();
+    return file;
 }
 
 // Puts the 11 bytes at the start of the file, keeping whatever follows them, through a new

@@ -9,7 +9,7 @@ namespace warden {
 enum class DatabaseLoad {
     loaded,         // the database is in the block
     not_created,    // no "warden2.gst" and none could be created
-    unreadable,     // a database file could not be read
+    unreadable,     // a database file could not be read, or is no database at all
     not_converted,  // a previous-format file whose backup could not be written: left as it was
     not_kept,       // a damaged file whose copy could not be written: left as it was
 };

@@ -7,20 +7,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/cp1252.h"
+#include "base/operator.h"
 #include "base/parm_ram.h"
 #include "db/authorizations.h"
+#include "db/evol.h"
 #include "db/record_changes.h"
 #include "db/records.h"
+#include "gui/hist_file_dialog.h"
 #include "gui/key_dialogs.h"
 #include "gui/list_fonts.h"
 #include "gui/list_view.h"
 #include "gui/lock_dialog.h"
 #include "gui/main_window.h"
+#include "gui/printer.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
 #include "keylink/key_memory.h"
 #include "lists/list_lines.h"
+#include "present/config_lines.h"
+#include "present/hist_lines.h"
 #include "transfer/program_lock.h"
 
 namespace warden {
@@ -32,7 +39,15 @@ constexpr int list_height = 480;
 }  // namespace
 
 ListDialog::ListDialog(QWidget* owner, int templ)
+    : ListDialog(owner, templ, ram, current_readback()) {}
+
+ListDialog::ListDialog(QWidget* owner, int templ, std::span<const std::uint8_t> image,
+                       const readback_context& rb)
     : QDialog(owner), mode_(static_cast<std::int8_t>(parm_ram[0])), list_mode_(list_mode(mode_)) {
+    if (mode_ == mode_key_config || mode_ == mode_events) {
+        image_.assign(image.begin(), image.end());
+        rb_ = rb;
+    }
     setObjectName(QStringLiteral("dlg_%1").arg(templ));
     auto* layout = new QVBoxLayout(this);
     const ListTemplate* t = list_template(templ);
@@ -44,7 +59,7 @@ ListDialog::ListDialog(QWidget* owner, int templ)
     }
     int width = 640;
     if (list_mode_) {
-        setWindowTitle(qt_text(list_caption(*list_mode_, current_record(), nbr_ser)));
+        setWindowTitle(qt_text(list_caption(*list_mode_, current_record(), rb_.lock)));
         if (list_mode_->columns && !box_) {
             list_ = CreateListView(this, *list_mode_->columns, id_list);
             hWndList = list_;
@@ -60,6 +75,7 @@ ListDialog::ListDialog(QWidget* owner, int templ)
     if (!list_ && !box_) layout->addStretch(1);
     if (t) build_buttons(*t);
     resize(width, list_height);
+    if (box_) fill_box();
 }
 
 ListDialog::~ListDialog() {
@@ -93,6 +109,9 @@ void ListDialog::build_buttons(const ListTemplate& templ) {
 }
 
 void ListDialog::fill() {
+    if (mode_ == mode_key_config) return fill_read_back(config_lines(image_, rb_), 0);
+    // Event rows are numbered from 1.
+    if (mode_ == mode_events) return fill_read_back(event_lines(image_, rb_), 1);
     const std::size_t count = list_mode_->rows == ListRows::persons ? nb_affec()
                               : list_mode_->rows == ListRows::locks ? nb_ser()
                                                                     : 0;
@@ -100,6 +119,66 @@ void ListDialog::fill() {
     for (std::size_t i = 0; i < count; ++i)
         if (build_row(*list_mode_, static_cast<std::uint16_t>(i), current_record(), row))
             AddProcessItem(list_, row);
+}
+
+void ListDialog::fill_read_back(const std::vector<readback_line>& lines, int first_pid) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        AddProcessItem(list_, make_row(lines[i].text, lines[i].stops,
+                                       static_cast<std::int16_t>(first_pid + i)));
+}
+
+// The change log (mode 8) or a history file (mode 9) in the list box; without one the dialog
+// ends as it opens.
+void ListDialog::fill_box() {
+    if (mode_ == mode_change_log) {
+        if (!read_evol(box_lines_)) {
+            Message(owner_of(parentWidget()), " Pas de données d'évolution \r Disponible "_cp,
+                    tpl_info);
+            return end_at_opening(1);
+        }
+        for (std::string& piece : box_lines_)
+            if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    } else if (mode_ == mode_archive) {
+        hist_file history;
+        if (CMUFileOpen(parentWidget(), hist_open, history) == -1) return end_at_opening(1);
+        setWindowTitle(qt_text(history.caption));
+        box_lines_ = std::move(history.lines);
+    }
+    for (const std::string& line : box_lines_)
+        box_->addItem(qt_text(line));
+}
+
+void ListDialog::end_at_opening(int value) {
+    ended_at_opening_ = true;
+    setResult(value);
+}
+
+print_source ListDialog::shown() const {
+    print_source s;
+    s.mode = mode_;
+    s.caption = text_1252(windowTitle());
+    for (int p = 0; list_ && ListView_Pid(list_, p) != -1; ++p)
+        s.pids.push_back(ListView_Pid(list_, p));
+    s.box = box_lines_;
+    s.image = image_;
+    s.rb = rb_;
+    s.current = current_record();
+    s.today = read_clock();
+    return s;
+}
+
+void ListDialog::print() {
+    const print_source source = shown();
+    printer(this, list_listing(source));
+}
+
+// The events as the list shows them, with the window's caption, into a history file.
+void ListDialog::save_events() {
+    hist_file history;
+    history.caption = text_1252(windowTitle());
+    for (const readback_line& line : event_lines(image_, rb_))
+        history.lines.push_back(line.text);
+    CMUFileOpen(this, hist_save, history);
 }
 
 void ListDialog::showEvent(QShowEvent* event) {
@@ -137,6 +216,8 @@ void ListDialog::command(int id) {
         end(-1);
         return;
     }
+    if (id == cmd_102 && mode_prints(mode_)) return print();
+    if (id == cmd_103 && mode_ == mode_events) return save_events();
     switch (mode_) {
         case mode_locks:
             if (id == cmd_106) add_lock();
@@ -242,6 +323,14 @@ void ListDialog::identify_key() {
 
 int List(QWidget* owner, int templ) {
     ListDialog dialog(owner, templ);
+    if (dialog.ended_at_opening()) return dialog.result();
+    return dialog.exec();
+}
+
+int open_readback_list(QWidget* owner, int mode, std::span<const std::uint8_t> image,
+                       const readback_context& rb) {
+    parm_ram[0] = static_cast<std::uint8_t>(mode);
+    ListDialog dialog(owner, mode == mode_events ? 20 : 10, image, rb);
     return dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "gui/sim_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -103,7 +104,8 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& te
 SimWindow::SimWindow(sim::SimInstallation& site) : site_(site) {
     setObjectName(QStringLiteral("simulateur"));
     setWindowTitle(QStringLiteral("Simulateur"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The program ends with its main window; this one does not keep it running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("sim_status"));
     status_->setWordWrap(true);
@@ -420,6 +422,16 @@ void SimWindow::refresh() {
 }
 
 // The box's side changes as the program opens and closes its connections.
+// The window holds the simulated hardware for as long as the program runs: the operator closing
+// it would leave the program waiting for keys nobody can place. The program's own end closes it.
+void SimWindow::closeEvent(QCloseEvent* event) {
+    if (!event->spontaneous()) return;
+    event->ignore();
+    status_->setText(
+        QStringLiteral("Le Simulateur reste ouvert tant que Warden fonctionne : "
+                       "il tient le matériel simulé."));
+}
+
 void SimWindow::show_cable() {
     for (int row = 0; row < locks_->topLevelItemCount(); ++row) {
         const sim::SimLock& lock = *site_.locks()[static_cast<std::size_t>(row)];

@@ -1,7 +1,10 @@
 #include "keylink/com_port.h"
 
+#include <cerrno>
+#include <string>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "keylink/termios_port.h"
 
 namespace warden {
@@ -47,6 +50,33 @@ bool box_probe(SerialPort& port) {
     return probe(port, 0x5A);
 }
 
+// A port that is there but would not open, and the error that said why.
+struct Refusal {
+    int port;
+    int error;
+};
+
+// Only the ports the account may not open, or another program holds, are worth telling: a
+// missing port is no news.
+bool worth_telling(int error) {
+    return error == EACCES || error == EPERM || error == EBUSY || error == EWOULDBLOCK;
+}
+
+// Which ports were refused and why, after the message that nothing was found.
+void tell_refusals(Owner owner, const std::vector<Refusal>& refused) {
+    if (refused.empty()) return;
+    std::string text = std::string(" Ports présents mais refusés :"_cp);
+    for (const Refusal& r : refused) {
+        text += " \r\n COM" + std::to_string(r.port) + " (" + com_device(r.port) + ") : ";
+        text += r.error == EACCES || r.error == EPERM
+                    ? std::string(
+                          "accès refusé, le compte n'a pas le droit d'ouvrir ce port "
+                          "(groupe dialout)"_cp)
+                    : std::string("déjà ouvert par un autre programme"_cp);
+    }
+    Message(owner, text + " ", tpl_info);
+}
+
 }  // namespace
 
 void set_port_opener(PortOpener o) {
@@ -55,9 +85,14 @@ void set_port_opener(PortOpener o) {
 
 std::uint16_t com_init(Owner owner, int mode) {
     idComDev.reset();
+    std::vector<Refusal> refused;
     for (int n = 1; n <= 4; ++n) {
+        errno = 0;
         std::unique_ptr<SerialPort> port = open_port(n);
-        if (!port) continue;
+        if (!port) {
+            if (worth_telling(errno)) refused.push_back({n, errno});
+            continue;
+        }
         com_port = static_cast<std::int16_t>(n);
         port->set_format(driver_format);
         if (reader_probe(*port) && mode == mode_key && version == 0) {
@@ -82,6 +117,7 @@ std::uint16_t com_init(Owner owner, int mode) {
                 " La Communication avec bo\xEEtier lecteur n'est pas disponible sur plateforme "
                 "Windows NT ",
                 tpl_info);
+    tell_refusals(owner, refused);
     return 0;
 }
 

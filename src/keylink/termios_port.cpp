@@ -43,8 +43,11 @@ std::unique_ptr<TermiosPort> TermiosPort::open(const std::string& device) {
     if (fd < 0) return nullptr;
     termios tio{};
     // Not a terminal, or already held by another program (a second copy of Warden among them).
+    // The error stays the caller's to read.
     if (tcgetattr(fd, &tio) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return nullptr;
     }
     ioctl(fd, TIOCEXCL);

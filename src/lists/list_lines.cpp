@@ -18,6 +18,17 @@ constexpr std::uint16_t current_person_flags = 0x1F;
 
 }  // namespace
 
+PINFO make_row(std::string_view text, std::span<const std::uint8_t> stops, std::int16_t pid) {
+    PINFO row;
+    const std::size_t n = std::min(text.size(), pinfo_text_size - 1);
+    std::memcpy(row.text, text.data(), n);
+    // Stops are signed bytes: a stop past 127 could not be held, and ends the row there.
+    for (std::size_t i = 0; i < std::min(stops.size(), pinfo_stops); ++i)
+        row.stops[i] = static_cast<std::int8_t>(std::min<int>(stops[i], 127));
+    row.pid = pid;
+    return row;
+}
+
 bool build_row(const ListMode& mode, std::uint16_t index, std::uint16_t current, PINFO& row) {
     std::string text;
     std::uint8_t stops[pinfo_stops] = {};
@@ -26,13 +37,7 @@ bool build_row(const ListMode& mode, std::uint16_t index, std::uint16_t current,
         : mode.rows == ListRows::locks ? print_appel_ser(text, stops, index, mode.flags, current)
                                        : 0;
     if (built != 1) return false;
-    row = PINFO{};
-    const std::size_t n = std::min(text.size(), pinfo_text_size - 1);
-    std::memcpy(row.text, text.data(), n);
-    // Stops are signed bytes: a stop past 127 could not be held, and ends the row there.
-    for (std::size_t i = 0; i < pinfo_stops; ++i)
-        row.stops[i] = static_cast<std::int8_t>(std::min<int>(stops[i], 127));
-    row.pid = static_cast<std::int16_t>(index);
+    row = make_row(text, stops, static_cast<std::int16_t>(index));
     return true;
 }
 

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "lists/list_modes.h"
 #include "lists/pinfo.h"
 
 namespace warden {
+
+// A row of that line and column stops, carrying that pid.
+PINFO make_row(std::string_view text, std::span<const std::uint8_t> stops, std::int16_t pid);
 
 // Row of record `index` of the mode's table, its pid being the index, its marker column read
 // against the current record; false past the last record.

@@ -36,7 +36,7 @@ serial stored_serial(std::span<const std::uint8_t> image, const config_layout& l
                      std::size_t slot) {
     serial s;
     for (std::size_t k = 0; k < s.size(); ++k)
-        s[k] = image[l.identities + 1 + (5 - k) * l.slots + slot];
+        s[k] = image[l.identities + 1 + (5 - k) * l.slot_count + slot];
     return s;
 }
 
@@ -68,7 +68,7 @@ void append_serial_column(std::string& text, const serial& s) {
 std::int32_t first_slot_of_pair(std::span<const std::uint8_t> image, const config_layout& l,
                                 std::uint16_t pair) {
     std::uint32_t counter = 2u * pair + 1;
-    for (std::size_t s = 0; s < l.slots; ++s) {
+    for (std::size_t s = 0; s < l.slot_count; ++s) {
         if (s < first_mapped_slot || slot_state(image, l, s) != slot_free) {
             if (--counter == 0) return static_cast<std::int32_t>(s);
         }
@@ -115,7 +115,7 @@ int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair,
     const config_layout l = config_layout_of(rb);
     if (image.size() < config_image_size(l)) return 0;
     const std::int32_t found = first_slot_of_pair(image, l, pair);
-    if (found < 0 || static_cast<std::size_t>(found) + 1 >= l.slots) return 0;
+    if (found < 0 || static_cast<std::size_t>(found) + 1 >= l.slot_count) return 0;
     const auto a = static_cast<std::size_t>(found);
     const std::size_t b = a + 1;
     // Slots 0 to 3 have no map entry: the PROG pair, then the master pair.
@@ -152,6 +152,16 @@ int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair,
     de_format(text, state_b, position, holder, rb);
     set_stop(stops, 5, text);
     return 1;
+}
+
+std::vector<readback_line> config_lines(std::span<const std::uint8_t> image,
+                                        const readback_context& rb) {
+    std::vector<readback_line> lines;
+    readback_line line;
+    for (std::uint16_t n = 0;
+         n < most_config_pairs && print_config(line.text, line.stops.data(), n, image, rb); ++n)
+        lines.push_back(line);
+    return lines;
 }
 
 }  // namespace warden

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "present/readback.h"
 
@@ -23,6 +24,14 @@ inline constexpr std::uint8_t slot_prog = 4;
 // image is read, never changed.
 int print_config(std::string& text, std::uint8_t* stops, std::uint16_t pair,
                  std::span<const std::uint8_t> image, const readback_context& rb);
+
+// A key-contents list shows at most this many pairs.
+inline constexpr std::uint16_t most_config_pairs = 400;
+
+// The lines of pairs 0, 1, 2 ... of the configuration, at most most_config_pairs of them; line i
+// is pair i.
+std::vector<readback_line> config_lines(std::span<const std::uint8_t> image,
+                                        const readback_context& rb);
 
 // Appends the role text (12 characters, nothing for a free slot) of a key in that state; the
 // position 3 is the master pair's. The master and customer roles name the family of rb.

@@ -26,12 +26,12 @@ constexpr std::uint32_t lost_time_locks = 10;
 // event or its record would not lie whole inside the ring and the image.
 std::int32_t event_offset(std::span<const std::uint8_t> image, const ring_layout& ring,
                           std::int32_t k) {
-    if (k > ring.slots || image.size() < first_slot) return -1;
+    if (k > ring.slot_count || image.size() < first_slot) return -1;
     const bool wrapped = (image[0] & 0x80) != 0;
     const std::int32_t written = ((image[0] & 0x7F) << 8 | image[1]) - ring.base;
     std::int32_t e = written - event_size * k;
-    if (e < first_slot && wrapped) e += event_size * ring.slots;
-    if (e < first_slot || e + event_size > first_slot + event_size * ring.slots) return -1;
+    if (e < first_slot && wrapped) e += event_size * ring.slot_count;
+    if (e < first_slot || e + event_size > first_slot + event_size * ring.slot_count) return -1;
     if (static_cast<std::size_t>(e + event_size) > image.size()) return -1;
     return e;
 }
@@ -169,6 +169,19 @@ int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n,
     append_event_number(text, static_cast<std::uint32_t>(k));
     set_stop(stops, 5, text);
     return 1;
+}
+
+std::vector<readback_line> event_lines(std::span<const std::uint8_t> image,
+                                       const readback_context& rb) {
+    std::vector<readback_line> lines;
+    hist_decoding state;
+    readback_line line;
+    if (history_needs_warning(rb) &&
+        print_hist(line.text, line.stops.data(), hist_warning, image, rb, state))
+        lines.push_back(line);
+    for (std::uint16_t n = 0; print_hist(line.text, line.stops.data(), n, image, rb, state); ++n)
+        lines.push_back(line);
+    return lines;
 }
 
 }  // namespace warden

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "present/dates.h"
 #include "present/readback.h"
@@ -29,5 +30,11 @@ inline constexpr std::uint16_t hist_warning = 0xFFFF;
 int print_hist(std::string& text, std::uint8_t* stops, std::uint16_t n,
                std::span<const std::uint8_t> image, const readback_context& rb,
                hist_decoding& state);
+
+// Every line of the history as the events list shows it, decoded once from the most recent
+// event: the warning line first when the source calls for it, then the events. Line i is the row
+// whose pid is i + 1; printing and saving use these same lines.
+std::vector<readback_line> event_lines(std::span<const std::uint8_t> image,
+                                       const readback_context& rb);
 
 }  // namespace warden

@@ -17,7 +17,7 @@ constexpr std::uint32_t short_bank_locks = 10;
 
 // The slot map ends before the serial planes begin.
 constexpr bool map_before_planes(const config_layout& l) {
-    return l.slot_map + (l.slots - 4) * l.bits_per_slot / 8 < l.identities;
+    return l.slot_map + (l.slot_count - 4) * l.bits_per_slot / 8 < l.identities;
 }
 static_assert(map_before_planes(full_size_config) && map_before_planes(bank_1024_config) &&
               map_before_planes(bank_1027_config));
@@ -45,7 +45,7 @@ config_layout config_layout_of(const readback_context& rb) {
 
 std::size_t config_image_size(const config_layout& l) {
     // The last serial byte of the last slot is the far end of the layout.
-    return l.identities + 1 + 6 * l.slots;
+    return l.identities + 1 + 6 * l.slot_count;
 }
 
 ring_layout ring_layout_of(const readback_context& rb) {

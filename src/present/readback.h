@@ -3,8 +3,10 @@
 // collected, and the layouts these select in the image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "present/dates.h"
 
@@ -35,7 +37,7 @@ readback_context current_readback();
 // Where a configuration keeps its slots: S slots, the serial planes after byte D, the slot map
 // at byte M with 2 or 1 bits per slot.
 struct config_layout {
-    std::size_t slots;
+    std::size_t slot_count;
     std::size_t identities;
     std::size_t slot_map;
     unsigned bits_per_slot;
@@ -48,15 +50,21 @@ config_layout config_layout_of(const readback_context& rb);
 std::size_t config_image_size(const config_layout& l);
 
 // The event ring of a history: addresses in the lock's memory minus `base` are offsets in the
-// image; the ring has `slots` records of 9 bytes from offset 2.
+// image; the ring has `slot_count` records of 9 bytes from offset 2.
 struct ring_layout {
     std::int32_t base;
-    std::int32_t slots;
+    std::int32_t slot_count;
 };
 
 ring_layout ring_layout_of(const readback_context& rb);
 
 // True when the event list of such a history begins with the warning line.
 bool history_needs_warning(const readback_context& rb);
+
+// One line decoded from an image, with its column stops 0 to 5.
+struct readback_line {
+    std::string text;
+    std::array<std::uint8_t, 6> stops{};
+};
 
 }  // namespace warden

@@ -1,13 +1,16 @@
 // warden-cli run as the operator runs it, in a working directory of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "db/database.h"
+#include "db/database_parse.h"
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "keylink/key_memory.h"
@@ -161,6 +164,66 @@ TEST_F(Cli, EventsStartWithTheWarningAndNameTheHolders) {
     EXPECT_TRUE(site_files().empty()) << "no database is created";
 }
 
+TEST_F(Cli, EventsSavedAsTheEventsWindowSavesThemAndReadBackAsAnArchive) {
+    sample_database();
+    save_site_database();
+    std::vector<std::uint8_t> image(2 + 9 * 2, 0);
+    const int address = 0x1060 + 2 + 9 * 2;
+    image[0] = static_cast<std::uint8_t>(address >> 8);
+    image[1] = static_cast<std::uint8_t>(address);
+    image[2 + 2] = 0x02;  // a programming event, then a TITUL key with its holder flag
+    const std::uint8_t titul[9] = {0x05, 0x00, 0x73, 0xA1, 0, 0, 0, 0, 0x80};
+    std::copy(std::begin(titul), std::end(titul), image.begin() + 2 + 9);
+    write_bytes(dir.path() / "hist.bin", image);
+    const auto before = site_files();
+
+    const std::string events =
+        "events ../hist.bin --header 9,0,0 --lock 536871035 --date "
+        "'07/03/2013 14:05' --hst ../releve.txt";
+    const CliRun run = cli(events);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string lines[] = {
+        " DUPONT            0000000000A1  TITUL        07/03/2013  14H 05   001  ",
+        " Programmation Habilitation -------------------------------------  002  "};
+    EXPECT_EQ(run.out, lines[0] + "\n" + lines[1] + "\n");
+    const std::string caption = std::string(" Evenements ") + "  " + "       PORTE NORD " +
+                                "     123 " + "Warden2  " + "  80  clefs ";
+    const auto saved = read_bytes(dir.path() / "releve.hst");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()),
+              "1437209140" + caption + "\r\n" + lines[0] + "\r\n" + lines[1] + "\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "releve.txt"));
+    EXPECT_EQ(site_files(), before);
+
+    const CliRun archive = cli("archive ../releve.hst");
+    EXPECT_EQ(archive.status, 0) << archive.err;
+    EXPECT_EQ(archive.out, caption + "\n" + lines[0] + "\n" + lines[1] + "\n");
+
+    // Refused: a file without the mark, a missing file, a folder that is not there.
+    write_bytes(dir.path() / "autre.hst", {'x', '\r', '\n'});
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } refusals[] = {
+        {"archive ../autre.hst", 2,
+         "warden-cli: ../autre.hst : pas un fichier historique (marque absente)\n"},
+        {"archive ../absent.hst", 2, "warden-cli: ../absent.hst : lecture impossible\n"},
+        {"archive", 2, ""},
+        {events.substr(0, events.find("--hst")) + "--hst ../parti/releve", 1,
+         "warden-cli: ../parti/releve.hst : cr\xC3\xA9"
+         "ation impossible\n"},
+    };
+    for (const auto& r : refusals) {
+        const CliRun refused = cli(r.arguments);
+        EXPECT_EQ(refused.status, r.status) << r.arguments;
+        EXPECT_EQ(refused.out, "") << r.arguments;
+        if (!r.err.empty()) {
+            EXPECT_EQ(refused.err, r.err) << r.arguments;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "parti"));
+}
+
 TEST_F(Cli, ConfigurationPairs) {
     build_database({person_record("DUPONT", 0x0000000000A4)}, {}, {});
     save_site_database();
@@ -280,6 +343,49 @@ TEST_F(Cli, TheImageOfALockWithMoreThan320PersonsIsRefused) {
               "warden-cli:  Programmation refusée : 321 personnes habilitées sur cette serrure  "
               "\n une serrure en reçoit 320 au plus \n");  // the CR shows as a blank
     EXPECT_FALSE(fs::exists(dir.path() / "image.bin"));
+}
+
+// What is no database is refused with a message before reading, and the command ends at once;
+// so is a file whose records go past what a link can name, where indexes would wrap round.
+TEST_F(Cli, WhatIsNoDatabaseIsRefusedBeforeReading) {
+    const std::string name = (site() / database_name).string();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string err;
+    } cases[] = {
+        {"a directory", [&] { fs::create_directory(name); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", name); },
+         "warden-cli: warden2.gst : lecture impossible (répertoire, tube ou périphérique)\n"},
+        {"too large",
+         [&] {
+             write_bytes(name, file_bytes(magic_current, 0, 0, 0, 0, {}));
+             fs::resize_file(name, max_database_size + 1);
+         },
+         "warden-cli: warden2.gst : lecture impossible (plus grand que toute base de "
+         "données)\n"},
+        {"persons past a link's reach",
+         [&] {
+             const std::uint32_t persons = max_records + 1;
+             write_bytes(name, file_bytes(magic_current, persons * 64, 0, 0, 0,
+                                          std::vector<std::uint8_t>(persons * 64, 0x41)));
+         },
+         "warden-cli: warden2.gst est d'un format ancien, vide ou endommagé ; ouvrez-le d'abord "
+         "avec le programme warden\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(site()))
+            fs::remove_all(entry.path());
+        c.make();
+        const CliRun run = cli("persons");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST_F(Cli, HelpForEachCommand) {

@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "db/database.h"
+#include "db/database_parse.h"
 #include "db/records.h"
 #include "db/startup.h"
 #include "db_fixtures.h"
@@ -330,7 +333,7 @@ TEST_F(DatabaseFile, ADamagedFileWhoseCopyFailsIsLeftAsItWas) {
     EXPECT_EQ(op.texts(),
               (std::vector<std::string>{
                   " Erreur fichier warden2.cfg ",
-                  std::string(" Le fichier warden2.gst est incomplet et sa copie n'a pas pu être "
+                  std::string(" Le fichier warden2.gst est endommagé et sa copie n'a pas pu être "
                               "écrite : \r\n le fichier n'est pas modifié et le programme "
                               "s'arrête "_cp)}));
     EXPECT_EQ(read_bytes("warden2.gst"), file);
@@ -427,9 +430,94 @@ TEST_F(DatabaseFile, ASecondCopyCannotTakeTheSameWorkingDirectory) {
         ::testing::ExitedWithCode(5), "");
 }
 
-TEST_F(DatabaseFile, AnUnreadableFileStopsTheProgram) {
-    fs::create_directory("warden2.gst");
-    EXPECT_EQ(load_file(nullptr), DatabaseLoad::unreadable);
+// Anything but a regular file of a database's size is refused before a byte is read from it,
+// with the reason, and the program stops: nothing waits on a pipe, nothing reads a device
+// without end, and nothing is created or written.
+TEST_F(DatabaseFile, WhatIsNoDatabaseIsRefusedBeforeReading) {
+    const std::string not_a_file(
+        " Le fichier warden2.gst n'est pas un fichier ordinaire (répertoire, tube ou "
+        "périphérique) : \r\n il n'est pas lu et le programme s'arrête "_cp);
+    const std::string too_large(
+        " Le fichier warden2.gst est plus grand que toute base de données possible : \r\n il "
+        "n'est pas lu et le programme s'arrête "_cp);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string told;
+    } cases[] = {
+        {"a directory", [] { fs::create_directory("warden2.gst"); }, not_a_file},
+        {"a pipe", [] { ASSERT_EQ(::mkfifo("warden2.gst", 0600), 0); }, not_a_file},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "warden2.gst"); }, not_a_file},
+        {"one byte too large",
+         [] {
+             write_bytes("warden2.gst", file_bytes(magic_current, 0, 0, 0, 0, {}));
+             fs::resize_file("warden2.gst", max_database_size + 1);
+         },
+         too_large},
+        {"a link that leads nowhere",
+         [] { fs::create_symlink("missing/warden2.gst", "warden2.gst"); },
+         std::string(" Le fichier warden2.gst ne peut pas être lu : \r\n il n'est pas lu et le "
+                     "programme s'arrête "_cp)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkdir case_dir;
+        op.messages.clear();
+        c.make();
+        EXPECT_EQ(load_file(nullptr), DatabaseLoad::unreadable);
+        EXPECT_EQ(op.texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+        reset_database();
+    }
+}
+
+// The largest database a file can be is still read.
+TEST_F(DatabaseFile, TheLargestPossibleFileIsRead) {
+    write_bytes("warden2.gst", file_bytes(magic_current, 0, 0, 0, 0, {}));
+    fs::resize_file("warden2.gst", max_database_size);
+    EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
+    EXPECT_EQ(used_length(), 0u);
+}
+
+// Records past what a link can name are damage: the file is kept aside and only the records
+// within reach are loaded, so that no index wraps round to another record.
+TEST_F(DatabaseFile, RecordsBeyondTheReachOfALinkAreDamage) {
+    const struct {
+        const char* what;
+        std::uint32_t persons, locks, links;
+        std::size_t kept_persons, kept_locks, kept_links;
+    } cases[] = {
+        {"one person too many", 32769, 1, 1, 32768, 1, 1},
+        {"one lock too many", 1, 32769, 1, 1, 32768, 1},
+        {"one link too many", 1, 1, 65536, 1, 1, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempWorkdir case_dir;
+        op.messages.clear();
+        std::vector<std::uint8_t> body(std::size_t{c.persons} * 64 + std::size_t{c.locks} * 64);
+        put_u32(body.data(), 0x0000FFFF);  // the first person is found by its name
+        body.resize(body.size() + std::size_t{c.links} * 4, 0);  // links: person 0, lock 0
+        const auto file =
+            file_bytes(magic_current, c.persons * 64, c.locks * 64, c.links * 4, 1, body);
+        write_bytes("warden2.gst", file);
+
+        EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
+
+        EXPECT_EQ(op.texts(),
+                  (std::vector<std::string>{
+                      " Erreur fichier warden2.cfg ",
+                      std::string(" Le fichier warden2.gst contient plus de fiches qu'une "
+                                  "habilitation ne peut en désigner : \r\n seules les 32 768 "
+                                  "premières personnes et serrures et les 65 535 premières "
+                                  "habilitations sont chargées. \r\n Le fichier d'origine est "
+                                  "conservé sous le nom warden2.bad "_cp)}));
+        EXPECT_EQ(nb_affec(), c.kept_persons);
+        EXPECT_EQ(nb_ser(), c.kept_locks);
+        EXPECT_EQ(nb_lien(), c.kept_links);
+        EXPECT_EQ(read_bytes("warden2.bad"), file);
+        reset_database();
+    }
 }
 
 }  // namespace

@@ -91,6 +91,29 @@ TEST(DatabaseParse, SaysWhatTheFileHoldsAndWhatIsWrongWithIt) {
     }
 }
 
+// Only what a link can name is taken: 32 768 persons and as many locks, 65 535 links.
+TEST(DatabaseParse, RecordsBeyondTheReachOfALinkAreDamage) {
+    const std::size_t persons = max_records + 2, locks = max_records, links = max_links + 1;
+    const std::size_t body = (persons + locks) * 64 + links * 4;
+    const DatabaseParse parse = parse_database(
+        file_bytes(magic_current, static_cast<std::uint32_t>(persons * 64),
+                   static_cast<std::uint32_t>(locks * 64), static_cast<std::uint32_t>(links * 4), 1,
+                   std::vector<std::uint8_t>(body)));
+    EXPECT_TRUE(parse.beyond_reach);
+    EXPECT_TRUE(parse.damaged());
+    EXPECT_FALSE(parse.loads_as_is());
+    EXPECT_EQ(parse.persons.length, max_records * 64);
+    EXPECT_EQ(parse.locks.from, 17 + persons * 64);
+    EXPECT_EQ(parse.locks.length, max_records * 64);
+    EXPECT_EQ(parse.links.length, max_links * 4);
+
+    const DatabaseParse within =
+        parse_database(file_bytes(magic_current, static_cast<std::uint32_t>(max_records * 64), 0, 0,
+                                  1, std::vector<std::uint8_t>(max_records * 64)));
+    EXPECT_FALSE(within.beyond_reach);
+    EXPECT_TRUE(within.loads_as_is());
+}
+
 TEST(DatabaseParse, ReadsTheHeaderAsStated) {
     const DatabaseParse parse =
         parse_database(file_bytes(magic_previous, 128, 64, 48, 200, body_of(10)));

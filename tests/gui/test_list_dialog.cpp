@@ -9,6 +9,7 @@
 #include "db/records.h"
 #include "db_fixtures.h"
 #include "fixed_clock.h"
+#include "gui/hist_file_dialog.h"
 #include "gui/list_dialog.h"
 #include "gui/list_view.h"
 #include "gui/qt_text.h"
@@ -159,8 +160,10 @@ private slots:
     }
 
     void listBoxModesAndKeyDataModesOpenWithoutRows() {
+        write_bytes("warden2.evl", {});  // a change log with no line yet
         parm_ram[0] = 8;
         ListDialog log(nullptr, 21);
+        QVERIFY(!log.ended_at_opening());
         QCOMPARE(log.windowTitle(), QString::fromUtf8("         Evolution des affectation Clés "));
         QVERIFY(log.findChild<QListWidget*>("ctl_101"));
         QVERIFY(!hWndList);
@@ -180,12 +183,19 @@ private slots:
     }
 
     void escapeEndsEveryModeLikeSortir() {
+        // The list box modes open on a change log, and on a history file once it is chosen.
+        write_bytes("warden2.evl", {'+', '\r', '\n'});
+        const std::string archive = "1437209140 Evenements \r\n";
+        write_bytes("archive.hst", {archive.begin(), archive.end()});
         const int templates[] = {10, 20, 11, 9, 22, 15, 14, 14, 21, 21, 22, 14, 14};
         for (int mode = 0; mode < 13; ++mode) {
             parm_ram[0] = static_cast<std::uint8_t>(mode);
             set_current_record(0);
-            on_next_modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+            const auto escape = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+            install_hist_file_chooser([](QWidget*, int) { return std::string("archive.hst"); });
+            on_next_modal(escape);
             QCOMPARE(List(nullptr, templates[mode]), -1);
+            install_hist_file_chooser(nullptr);
             QVERIFY(!hWndList);
         }
     }

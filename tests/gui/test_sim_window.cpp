@@ -2,9 +2,11 @@
 #include "sim/sim_file.h"
 #include "sim/sim_lock.h"
 // Qt after the simulated hardware.
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -236,6 +238,13 @@ private slots:
         QVERIFY(op.messages.empty());
         QVERIFY(simulation->window().isVisible());
         QCOMPARE(simulation->window().windowTitle(), QString("Simulateur"));
+        // The Simulateur stays while the program runs, and ends with it.
+        QCloseEvent by_operator;
+        QSpontaneKeyEvent::setSpontaneous(&by_operator);
+        qApp->notify(&simulation->window(), &by_operator);
+        QVERIFY(!by_operator.isAccepted());
+        QVERIFY(simulation->window().isVisible());
+        QVERIFY(!simulation->window().testAttribute(Qt::WA_QuitOnClose));
         // The first session's file is written at once.
         QVERIFY(fs::exists(sim::sim_file_name));
         // com_init finds the simulated reader on COM1 and the box on COM2.

@@ -1,9 +1,11 @@
 // Finding the reader or the box on COM1..COM4, against simulated ports.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "base/cp1252.h"
 #include "keylink/com_port.h"
 #include "scripted_operator.h"
 #include "sim/sim_rig.h"
@@ -103,6 +105,27 @@ TEST_F(ComInit, AnEchoingReaderIsNotAcceptedOnWindowsNt) {
     EXPECT_EQ(com_init(nullptr, mode_key), 0);
     EXPECT_EQ(op.texts(), std::vector<std::string>{not_on_nt});
     EXPECT_FALSE(rig.is_open(1));
+}
+
+// A port that is there but refused (the account lacks the right, or another program holds it)
+// is named after the message that nothing was found, with the reason; a missing one is not.
+TEST(ComInitRefusals, TellWhichPortsWereRefusedAndWhy) {
+    ScriptedOperator op;
+    reset_com_port();
+    set_port_opener([](int n) -> std::unique_ptr<SerialPort> {
+        errno = n == 2 ? EACCES : n == 3 ? EBUSY : ENOENT;
+        return nullptr;
+    });
+    setenv("WARDEN_COM2", "/dev/ttyUSB0", 1);
+    EXPECT_EQ(com_init(nullptr, mode_key), 0);
+    EXPECT_EQ(com_init(nullptr, mode_lock), 0);
+    set_port_opener({});
+    unsetenv("WARDEN_COM2");
+    const std::string refused(
+        " Ports présents mais refusés : \r\n COM2 (/dev/ttyUSB0) : accès refusé, le compte n'a "
+        "pas le droit d'ouvrir ce port (groupe dialout) \r\n COM3 (/dev/ttyS2) : déjà ouvert par "
+        "un autre programme "_cp);
+    EXPECT_EQ(op.texts(), (std::vector<std::string>{no_reader, refused, no_box, refused}));
 }
 
 TEST(ComInitMachine, WithoutAnyUsablePortNoReaderIsFound) {

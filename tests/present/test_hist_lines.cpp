@@ -337,5 +337,33 @@ TEST_F(HistLines, DecodingReadsOnlyTheImageAndContextItIsGiven) {
     EXPECT_EQ(print_hist(text, nullptr, 0, image, rb, decoding), 0);
 }
 
+TEST_F(HistLines, EventLinesStartWithTheWarningOnlyWhereTheSourceCallsForIt) {
+    build_database({}, {}, {});
+    date_h = make_date(7, 3, 2013, 14, 5);
+    const struct {
+        std::uint8_t header0;
+        std::uint32_t lock;
+        bool warning;
+    } cases[] = {{8, 449, true}, {8, 450, false}, {9, 449, false}, {1, 449, false}};
+    for (const auto& c : cases) {
+        std::memset(ram, 0, ram_size);
+        use(Source{c.header0, 0, c.lock, c.header0 == 9 ? 0x1060 : 0x403, 112});
+        write_position(2 + 9 * 2, false);
+        event(1, 7, 0x01, 1);
+        event(0, 5, 0x01, 2);
+        const auto lines = event_lines(ram, current_readback());
+        ASSERT_EQ(lines.size(), c.warning ? 3u : 2u) << c.lock;
+        const std::size_t newest = c.warning ? 1 : 0;
+        EXPECT_EQ(lines[newest].text.substr(65), "  001  ") << c.lock;
+        EXPECT_EQ(lines[newest].text.substr(45, 20), " 07/03/2013  14H 05 ") << c.lock;
+        EXPECT_EQ(lines.back().text.substr(65), "  002  ") << c.lock;
+        if (c.warning) {
+            EXPECT_EQ(lines[0].text.substr(0, 10), "Date non g");
+        }
+        EXPECT_EQ(std::vector<int>(lines[newest].stops.begin(), lines[newest].stops.end()),
+                  (std::vector<int>{0, 18, 33, 45, 65, 72}));
+    }
+}
+
 }  // namespace
 }  // namespace warden::test

@@ -49,7 +49,7 @@ protected:
     void plausible_write_position() {
         if (rng() % 2) return;
         const ring_layout ring = ring_layout_of(current_readback());
-        const int address = ring.base + 2 + 9 * static_cast<int>(rng() % (ring.slots + 2)) +
+        const int address = ring.base + 2 + 9 * static_cast<int>(rng() % (ring.slot_count + 2)) +
                             static_cast<int>(rng() % 3) - 1;
         ram[0] = static_cast<std::uint8_t>(((address >> 8) & 0x7F) | (rng() % 2 ? 0x80 : 0));
         ram[1] = static_cast<std::uint8_t>(address);

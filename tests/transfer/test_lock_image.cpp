@@ -60,6 +60,16 @@ TEST_F(LockImage, ASingleAccessKeyFillsBothSlotsOfItsPair) {
         {160, 163, 164, 328, 329, 972, 973, 1616, 1617, 2260, 2261, 2904, 2905, 3548, 3549});
 }
 
+TEST_F(LockImage, AnEmptySecondKeyTakesMapValue3AndZeroSerial) {
+    Bytes person = person_record("E", 0x010203040506);
+    std::fill_n(person.begin() + affec_rec::key2_serial, 12, 0);
+    build_database({person}, {lock_record(0x20000001, "L")}, {{0, 0}});
+    EXPECT_EQ(gen_ram_config(image, 0), 0u);
+    EXPECT_EQ(image[164], 0x70);
+    EXPECT_EQ(planes_of(image, 0), (Bytes{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(planes_of(image, 1), Bytes(6, 0));
+}
+
 TEST_F(LockImage, MapValuesHolderMarkAndAnEmptySecondKey) {
     Bytes empty_second = person_record("E", 0x010203040506);
     std::fill_n(empty_second.begin() + affec_rec::key2_serial, 12, 0);
