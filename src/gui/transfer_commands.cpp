@@ -3,7 +3,9 @@
 #include "base/parm_ram.h"
 #include "gui/list_dialog.h"
 #include "gui/qt_operator.h"
+#include "keylink/key_memory.h"
 #include "lists/list_modes.h"
+#include "present/readback.h"
 #include "transfer/lock_transfer.h"
 
 namespace warden {
@@ -20,9 +22,13 @@ bool choose_lock(QWidget* owner, int mode) {
     return true;
 }
 
-// The list of what was read, in the mode parm_ram byte 0 names.
-void show_read_back(QWidget* owner) {
-    Message(owner_of(owner), " Liste non disponible dans cette version ", tpl_info);
+constexpr std::size_t config_read = 4192;
+constexpr std::size_t history_read = 3999;
+
+// The list of what was read into ram, in the mode parm_ram byte 0 names.
+void show_read_back(QWidget* owner, std::size_t size) {
+    open_readback_list(owner, parm_ram[0], std::span<const std::uint8_t>(ram, size),
+                       current_readback());
 }
 
 }  // namespace
@@ -36,11 +42,11 @@ void program_lock_by_box(QWidget* owner) {
 }
 
 void read_lock_authorizations(QWidget* owner) {
-    if (lec_habil_boitier(owner_of(owner))) show_read_back(owner);
+    if (lec_habil_boitier(owner_of(owner))) show_read_back(owner, config_read);
 }
 
 void read_lock_history(QWidget* owner) {
-    if (lec_hist_boitier(owner_of(owner))) show_read_back(owner);
+    if (lec_hist_boitier(owner_of(owner))) show_read_back(owner, history_read);
 }
 
 }  // namespace warden
