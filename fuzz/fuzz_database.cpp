@@ -41,7 +41,7 @@ void save_and_reload(const DatabaseParse& parse, std::span<const std::uint8_t> f
     const std::vector<std::uint8_t> records = block();
 
     if (!write_database(database_name)) std::abort();
-    const DataFile saved = read_data_file(database_name);
+    const DataFile saved = read_data_file(database_name, max_database_size);
     if (saved.status != DataFile::Status::read) std::abort();
     const DatabaseParse again = parse_database(saved.bytes);
     if (!again.loads_as_is()) std::abort();

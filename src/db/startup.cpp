@@ -16,9 +16,9 @@ namespace warden {
 namespace {
 
 // The older file is only offered for import when it opens as a file: otherwise the program
-// starts with an empty database, as when there is none.
+// starts with an empty database, as when there is none. A pipe must not hold the opening.
 bool opens_as_file(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};
     const bool file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);

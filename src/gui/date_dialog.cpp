@@ -10,7 +10,6 @@
 
 #include "base/cp1252.h"
 #include "base/operator.h"
-#include "gui/main_window.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
@@ -18,7 +17,7 @@
 
 namespace warden {
 
-DateDialog::DateDialog(QWidget* owner) : QDialog(owner) {
+DateDialog::DateDialog(QWidget* owner) : CentredDialog(owner) {
     setObjectName(QStringLiteral("dlg_3"));
     setWindowTitle(QStringLiteral("Date"));
     date_o = read_clock();
@@ -53,11 +52,6 @@ void DateDialog::on_ok() {
 
 void DateDialog::reject() {
     done(0);
-}
-
-void DateDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (hWndMain) centr_win(hWndMain, this);
 }
 
 bool Date(QWidget* owner) {

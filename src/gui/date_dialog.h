@@ -2,21 +2,18 @@
 // default. A confirmed date is left in date_o for the owner to copy into date_h.
 #pragma once
 
-#include <QDialog>
+#include "gui/centred_dialog.h"
 
 class QLineEdit;
 
 namespace warden {
 
-class DateDialog final : public QDialog {
+class DateDialog final : public CentredDialog {
     Q_OBJECT
 public:
     explicit DateDialog(QWidget* owner);
 
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void on_ok();

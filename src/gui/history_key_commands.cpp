@@ -1,22 +1,29 @@
 #include "gui/history_key_commands.h"
 
+#include <span>
+
+#include "base/parm_ram.h"
 #include "gui/key_dialogs.h"
+#include "gui/list_dialog.h"
 #include "gui/qt_operator.h"
+#include "keylink/key_memory.h"
+#include "present/readback.h"
 #include "transfer/history_key.h"
 
 namespace warden {
 
 namespace {
 
-// The list of what was read, in the mode parm_ram byte 0 names.
-void show_read_back(QWidget* owner) {
-    Message(owner_of(owner), " Liste non disponible dans cette version ", tpl_info);
+// The list of what was read, in the mode parm_ram byte 0 names, over the bytes read only.
+void show_read_back(QWidget* owner, std::size_t length) {
+    open_readback_list(owner, parm_ram[0], std::span<const std::uint8_t>(ram, length),
+                       current_readback());
 }
 
 void read_history_key(QWidget* owner, hist_part part) {
     const auto choose = [owner] { return select_bank(owner); };
     const hist_read read = lec_clef_hist(owner_of(owner), part, choose);
-    if (read.end == hist_read_end::shown) show_read_back(owner);
+    if (read.end == hist_read_end::shown) show_read_back(owner, read.length);
 }
 
 }  // namespace

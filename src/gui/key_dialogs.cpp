@@ -10,7 +10,6 @@
 
 #include "base/cp1252.h"
 #include "gui/list_fonts.h"
-#include "gui/main_window.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
@@ -29,14 +28,10 @@ QLabel* make_static(QWidget* parent, int id, const std::string& text) {
     return label;
 }
 
-void centre_over_main(QWidget* dialog) {
-    if (hWndMain) centr_win(hWndMain, dialog);
-}
-
 // A small dialog that only shows: the identification of a key.
-class IdentityDialog final : public QDialog {
+class IdentityDialog final : public CentredDialog {
 public:
-    explicit IdentityDialog(QWidget* owner) : QDialog(owner) {
+    explicit IdentityDialog(QWidget* owner) : CentredDialog(owner) {
         setObjectName(QStringLiteral("dlg_19"));
         setWindowTitle(QStringLiteral("Identification"));
         const KeyIdentity id = identify_key();
@@ -55,18 +50,12 @@ public:
         layout->addWidget(buttons);
         setMinimumWidth(340);
     }
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QDialog::showEvent(event);
-        centre_over_main(this);
-    }
 };
 
-class BankDialog final : public QDialog {
+class BankDialog final : public CentredDialog {
 public:
     BankDialog(QWidget* owner, std::vector<BankLine> banks)
-        : QDialog(owner), banks_(std::move(banks)) {
+        : CentredDialog(owner), banks_(std::move(banks)) {
         setObjectName(QStringLiteral("dlg_16"));
         setWindowTitle(QStringLiteral("Selection banque"));
         list_ = new QListWidget(this);
@@ -88,12 +77,6 @@ public:
 
     void reject() override { done(-1); }
 
-protected:
-    void showEvent(QShowEvent* event) override {
-        QDialog::showEvent(event);
-        centre_over_main(this);
-    }
-
 private:
     // Without a chosen line there is nothing to read.
     int chosen_bank() const {
@@ -107,7 +90,7 @@ private:
 
 }  // namespace
 
-AffectDialog::AffectDialog(QWidget* owner) : QDialog(owner) {
+AffectDialog::AffectDialog(QWidget* owner) : CentredDialog(owner) {
     setObjectName(QStringLiteral("dlg_4"));
     setWindowTitle(QStringLiteral("Affectation"));
     name_ = make_edit(this, 101, 15);
@@ -152,11 +135,6 @@ void AffectDialog::on_register(Keys keys) {
 
 void AffectDialog::reject() {
     if (!busy_) done(0);
-}
-
-void AffectDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    centre_over_main(this);
 }
 
 int Affect(QWidget* owner) {

@@ -2,8 +2,7 @@
 // showing who and what a key is, and choosing the bank of a history key to read.
 #pragma once
 
-#include <QDialog>
-
+#include "gui/centred_dialog.h"
 #include "transfer/affect.h"
 
 class QDialogButtonBox;
@@ -12,15 +11,12 @@ class QListWidget;
 
 namespace warden {
 
-class AffectDialog final : public QDialog {
+class AffectDialog final : public CentredDialog {
     Q_OBJECT
 public:
     explicit AffectDialog(QWidget* owner);
 
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void on_register(Keys keys);

@@ -19,7 +19,6 @@
 #include "gui/list_fonts.h"
 #include "gui/list_view.h"
 #include "gui/lock_dialog.h"
-#include "gui/main_window.h"
 #include "gui/printer.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
@@ -43,7 +42,7 @@ ListDialog::ListDialog(QWidget* owner, int templ)
 
 ListDialog::ListDialog(QWidget* owner, int templ, std::span<const std::uint8_t> image,
                        const readback_context& rb)
-    : QDialog(owner), mode_(static_cast<std::int8_t>(parm_ram[0])), list_mode_(list_mode(mode_)) {
+    : CentredDialog(owner), mode_(static_cast<std::int8_t>(parm_ram[0])), list_mode_(list_mode(mode_)) {
     if (mode_ == mode_key_config || mode_ == mode_events) {
         image_.assign(image.begin(), image.end());
         rb_ = rb;
@@ -179,11 +178,6 @@ void ListDialog::save_events() {
     for (const readback_line& line : event_lines(image_, rb_))
         history.lines.push_back(line.text);
     CMUFileOpen(this, hist_save, history);
-}
-
-void ListDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (hWndMain) centr_win(hWndMain, this);
 }
 
 void ListDialog::reject() {

@@ -3,12 +3,12 @@
 // each button and double click does; the template gives the buttons.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "gui/centred_dialog.h"
 #include "lists/list_modes.h"
 #include "lists/list_print.h"
 #include "present/readback.h"
@@ -20,7 +20,7 @@ namespace warden {
 
 class ListView;
 
-class ListDialog final : public QDialog {
+class ListDialog final : public CentredDialog {
     Q_OBJECT
 public:
     // Opens in the mode of parm_ram byte 0 on template `templ`; modes 0 and 1 show ram as read
@@ -41,9 +41,6 @@ public:
     void command(int id);
     // Escape and the window's close end the dialog as "&SORTIR".
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build_buttons(const ListTemplate& templ);

@@ -13,7 +13,6 @@
 
 #include "base/cp1252.h"
 #include "base/parm_ram.h"
-#include "gui/main_window.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
 #include "gui/template_dialog.h"
@@ -33,7 +32,7 @@ constexpr int model_radio[] = {109, 106, 107, 115};
 
 }  // namespace
 
-LockDialog::LockDialog(QWidget* owner) : QDialog(owner) {
+LockDialog::LockDialog(QWidget* owner) : CentredDialog(owner) {
     setObjectName(QStringLiteral("dlg_7"));
     setWindowTitle(QStringLiteral("Affectation Serrure"));
 
@@ -145,11 +144,6 @@ void LockDialog::on_ok() {
 
 void LockDialog::reject() {
     done(0);
-}
-
-void LockDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (hWndMain) centr_win(hWndMain, this);
 }
 
 int Aff_ser(QWidget* owner) {

@@ -2,8 +2,7 @@
 // parm_ram bytes 3-4 (byte 2 = 1), checked and saved on "&OK".
 #pragma once
 
-#include <QDialog>
-
+#include "gui/centred_dialog.h"
 #include "present/lock_form.h"
 
 class QButtonGroup;
@@ -14,15 +13,12 @@ class QRadioButton;
 
 namespace warden {
 
-class LockDialog final : public QDialog {
+class LockDialog final : public CentredDialog {
     Q_OBJECT
 public:
     explicit LockDialog(QWidget* owner);
 
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void show_form(const LockForm& form, bool modifying);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QUrl>
 #include <vector>
 
@@ -30,6 +31,20 @@ namespace warden {
 
 MainWindow* hWndMain = nullptr;
 
+namespace {
+
+// A menu bar whose separator sends the menus after it to the right end of the bar.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* result) const override {
+        if (hint == SH_DrawMenuBarSeparator) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, result);
+    }
+};
+
+}  // namespace
+
 MainWindow::MainWindow() {
     hWndMain = this;
     setObjectName(QStringLiteral("main_window"));
@@ -47,10 +62,14 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build_menu() {
+    auto* style = new MenuBarStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
     std::vector<QMenu*> open;  // the popups that hold the next line, one per depth
     for (const MenuItem& item : menu_warden()) {
         open.resize(static_cast<std::size_t>(item.depth));
         const QString text = qt_text(item.text);
+        if (item.right_aligned && item.depth == 0) menuBar()->addSeparator();
         if (item.id == menu_popup) {
             open.push_back(open.empty() ? menuBar()->addMenu(text) : open.back()->addMenu(text));
         } else if (item.id == menu_separator) {

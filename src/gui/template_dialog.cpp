@@ -3,10 +3,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-#include "gui/main_window.h"
 #include "gui/qt_text.h"
 
 namespace warden {
@@ -40,16 +38,8 @@ QDialogButtonBox* ok_sortie_buttons(QDialog* dialog, std::function<void()> on_ok
     return buttons;
 }
 
-void centr_win(QWidget* reference, QWidget* window) {
-    const QRect ref = reference->frameGeometry();
-    const QRect win = window->frameGeometry();
-    window->move(ref.left() + (ref.width() - win.width()) / 2,
-                 ref.top() + (ref.height() - win.height()) / 2);
-    window->update();
-}
-
 TemplateDialog::TemplateDialog(QWidget* owner, int templ)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), templ_(templ) {
+    : CentredDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), templ_(templ) {
     setObjectName(QStringLiteral("dlg_%1").arg(templ));
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -69,19 +59,6 @@ QPushButton* TemplateDialog::make_button(int id, std::string_view text) {
     button->setObjectName(control_name(id));
     connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
     return button;
-}
-
-void TemplateDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (on_screen_) {
-        if (const QScreen* screen = this->screen()) {
-            QRect area = frameGeometry();
-            area.moveCenter(screen->availableGeometry().center());
-            move(area.topLeft());
-        }
-    } else if (hWndMain) {
-        centr_win(hWndMain, this);
-    }
 }
 
 }  // namespace warden

@@ -1,14 +1,15 @@
 // The dialogs made from the program's numbered templates: no title bar, a framed grey body,
-// controls named after their identifiers, opened centred over the main window. A button press
+// controls named after their identifiers, placed as every dialog (centred_dialog.h). A button press
 // reaches command() with the button's identifier; Escape is command 2, as in every dialog of
 // the program.
 #pragma once
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QString>
 #include <functional>
 #include <string_view>
+
+#include "gui/centred_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -31,10 +32,7 @@ QPushButton* add_button(QDialogButtonBox* box, int id, std::string_view text,
 // rejects the dialog.
 QDialogButtonBox* ok_sortie_buttons(QDialog* dialog, std::function<void()> on_ok);
 
-// Moves `window` over the centre of `reference`, keeping its size.
-void centr_win(QWidget* reference, QWidget* window);
-
-class TemplateDialog : public QDialog {
+class TemplateDialog : public CentredDialog {
     Q_OBJECT
 public:
     TemplateDialog(QWidget* owner, int templ);
@@ -49,16 +47,10 @@ protected:
     QVBoxLayout* body() const { return body_; }
     // A push button with that identifier and code page 1252 text, reporting to command().
     QPushButton* make_button(int id, std::string_view text);
-    // Opened centred on the screen instead of over the main window.
-    void centre_on_screen() { on_screen_ = true; }
-
     virtual void command(int id) = 0;
-
-    void showEvent(QShowEvent* event) override;
 
 private:
     int templ_;
-    bool on_screen_ = false;
     QVBoxLayout* body_;
 };
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/cp1252.h"
 #include "keylink/termios_port.h"
 
 namespace warden {
@@ -65,14 +64,14 @@ bool worth_telling(int error) {
 // Which ports were refused and why, after the message that nothing was found.
 void tell_refusals(Owner owner, const std::vector<Refusal>& refused) {
     if (refused.empty()) return;
-    std::string text = std::string(" Ports présents mais refusés :"_cp);
+    std::string text = " Ports pr\xE9sents mais refus\xE9s :";
     for (const Refusal& r : refused) {
         text += " \r\n COM" + std::to_string(r.port) + " (" + com_device(r.port) + ") : ";
-        text += r.error == EACCES || r.error == EPERM
-                    ? std::string(
-                          "accès refusé, le compte n'a pas le droit d'ouvrir ce port "
-                          "(groupe dialout)"_cp)
-                    : std::string("déjà ouvert par un autre programme"_cp);
+        if (r.error == EACCES || r.error == EPERM)
+            text +=
+                "acc\xE8s refus\xE9, le compte n'a pas le droit d'ouvrir ce port (groupe dialout)";
+        else
+            text += "d\xE9j\xE0 ouvert par un autre programme";
     }
     Message(owner, text + " ", tpl_info);
 }

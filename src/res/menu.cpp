@@ -37,7 +37,7 @@ constexpr std::array menu_items{
     MenuItem{2, "Lecture Historique", idm_box_read_history},
     MenuItem{2, "Ecriture Habilitation", idm_box_write_authorizations},
     MenuItem{1, "Efface clef Hist", idm_erase_history_key},
-    MenuItem{0, "Aide", menu_popup},
+    MenuItem{0, "Aide", menu_popup, true},
     MenuItem{1, "Aide", idm_help},
     MenuItem{1, "A propos de...", idm_about},
 };

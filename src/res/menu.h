@@ -32,6 +32,7 @@ struct MenuItem {
     int depth;
     std::string_view text;  // code page 1252, '&' before the mnemonic
     int id;
+    bool right_aligned = false;  // a popup of the menu bar shown at its right end
 };
 
 inline constexpr int menu_popup = 0;

@@ -124,13 +124,23 @@ TEST_F(DatabaseFile, DecliningTheImportStartsEmptyAndLeavesTheOlderFile) {
     EXPECT_EQ(used_length(), 0u);
 }
 
-// Only an older file that opens is offered: otherwise the start is that of an empty directory.
+// Only an older file that opens as a file is offered: otherwise the start is that of an empty
+// directory. A pipe does not hold the start.
 TEST_F(DatabaseFile, AnOlderFileThatCannotBeOpenedIsNotOffered) {
-    fs::create_directory("warden.gst");
-    load_file(nullptr);
-    EXPECT_TRUE(op.messages.empty());
-    EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
-    EXPECT_EQ(used_length(), 0u);
+    const std::function<void()> makes[] = {
+        [] { fs::create_directory("warden.gst"); },
+        [] { ASSERT_EQ(::mkfifo("warden.gst", 0600), 0); },
+        [] { fs::create_symlink("/dev/zero", "warden.gst"); },
+    };
+    for (const auto& make : makes) {
+        TempWorkdir case_dir;
+        make();
+        EXPECT_EQ(load_file(nullptr), DatabaseLoad::loaded);
+        EXPECT_TRUE(op.messages.empty());
+        EXPECT_EQ(read_bytes("warden2.gst"), file_bytes(magic_current, 0, 0, 0, 0, {}));
+        EXPECT_EQ(used_length(), 0u);
+        reset_database();
+    }
 }
 
 // An older file shorter than its header says, or cut inside a record, gives its whole records;

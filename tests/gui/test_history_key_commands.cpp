@@ -9,6 +9,7 @@
 
 #include "base/parm_ram.h"
 #include "db/database.h"
+#include "gui/list_view.h"
 #include "gui/main_window.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
@@ -66,16 +67,23 @@ private slots:
         QVERIFY(sim::write_history_key(lock_memory(), 5, *hist, sim::HistForm::bank));
         rig->place(hist);
         bool asked = false;
+        int shown = 0;
         on_next_modal([&](QWidget* w) {
             asked = true;
             QCOMPARE(w->windowTitle(), QString("Selection banque"));
             auto* list = w->findChild<QListWidget*>("ctl_101");
             QCOMPARE(list->count(), 2);
             list->setCurrentRow(1);
+            // The authorizations of lock 5: the PROG and master pairs, nobody else.
+            on_next_modal([&](QWidget* l) {
+                shown = hWndList ? hWndList->rows().rowCount() : -1;
+                l->close();
+            });
             click(w, "ctl_1");
         });
         window->command(idm_key_read_authorizations);
         QVERIFY(asked);
+        QCOMPARE(shown, 2);
         QCOMPARE(nbr_ser, 5u);
         QCOMPARE(parm_ram[0], std::uint8_t{0});
         QCOMPARE(static_cast<int>(ram[0]), static_cast<int>(hist->memory[2048]));
@@ -86,7 +94,13 @@ private slots:
         QVERIFY(
             sim::write_history_key(lock_memory(), 0x20000000u + 123, *hist, sim::HistForm::bank));
         rig->place(hist);
+        int shown = -1;
+        on_next_modal([&](QWidget* l) {
+            shown = hWndList ? hWndList->rows().rowCount() : -1;
+            l->close();
+        });
         window->command(idm_key_read_events);
+        QCOMPARE(shown, 0);  // an empty ring: no event
         QCOMPARE(parm_ram[0], std::uint8_t{1});
         QCOMPARE(nbr_ser, 0x20000000u + 123);
     }

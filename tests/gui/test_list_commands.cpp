@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "base/cp1252.h"
@@ -112,6 +113,51 @@ private slots:
         else
             print_appel_ser(line, nullptr, 1, 0x3F, 1);
         QCOMPARE(shown.captions[1], second + qt_text(line));
+    }
+
+    // The directories and authorization lists are wider than the main window: opened beside it
+    // at the screen's left edge, they still open whole on the screen, every column showing.
+    void everyListOpensWholeOnTheScreen_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("lock directory") << int(idm_lock_assignment);
+        QTest::newRow("person directory") << int(idm_key_assignment);
+        QTest::newRow("by lock") << int(idm_authorize_locks);
+        QTest::newRow("by person") << int(idm_authorize_persons);
+        QTest::newRow("master") << int(idm_authorize_master_key);
+    }
+    void everyListOpensWholeOnTheScreen() {
+        QFETCH(int, command);
+        window->move(0, 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QStringList outside;
+        const auto check = [&outside](QWidget* w) {
+            const QRect area = w->screen()->availableGeometry();
+            if (!area.contains(w->frameGeometry()))
+                outside << QString("%1 %2,%3 %4x%5")
+                               .arg(w->windowTitle())
+                               .arg(w->frameGeometry().x())
+                               .arg(w->frameGeometry().y())
+                               .arg(w->frameGeometry().width())
+                               .arg(w->frameGeometry().height());
+        };
+        const bool directory = command == idm_lock_assignment || command == idm_key_assignment;
+        on_next_modal([&](QWidget* w) {
+            check(w);
+            if (directory) {
+                leave(w);
+                return;
+            }
+            // The chooser, then the list of the chosen record.
+            hWndList->setCurrentIndex(hWndList->model()->index(1, 0));
+            on_next_modal([&](QWidget* list) {
+                check(list);
+                leave(list);
+            });
+            click(w, "ctl_102");
+        });
+        window->command(command);
+        QCOMPARE(outside, QStringList());
     }
 
     void theProgramAsksTheTransferDateThroughItsDateDialog() {

@@ -122,6 +122,22 @@ private slots:
         QCOMPARE(site.window.menuBar()->actions()[0]->menu()->actions()[2]->isSeparator(), true);
     }
 
+    void aide_stands_at_the_right_end_of_the_menu_bar() {
+        Site site;
+        QMenuBar* bar = site.window.menuBar();
+        QAction* aide = nullptr;
+        QAction* communications = nullptr;
+        for (QAction* action : bar->actions()) {
+            if (action->text() == "Aide") aide = action;
+            if (action->text() == "Co&mmunications") communications = action;
+        }
+        QVERIFY(aide && communications);
+        const QRect help = bar->actionGeometry(aide);
+        QVERIFY(help.left() > bar->actionGeometry(communications).right());
+        QVERIFY(bar->width() - 1 - help.right() <= 10);  // only the bar's margin after it
+        QCOMPARE(bar->actions().back(), aide);
+    }
+
     // Every command of the menu does something: none falls through the command table.
     void every_menu_command_has_a_handler() {
         Site site;
