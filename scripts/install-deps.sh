@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config file
     qt6-base-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang-16 libclang-rt-16-dev
     fonts-dejavu-core poppler-utils
 )
 

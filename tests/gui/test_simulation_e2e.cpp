@@ -5,9 +5,7 @@
 // finds the simulated installation as it was left.
 #include "sim/sim_file.h"
 #include "sim/sim_lock.h"
-// The core headers that name a field "slots" too.
-#include "present/hist_lines.h"
-#include "present/readback.h"
+// The core header that names a field "slots" too.
 #include "transfer/lock_image.h"
 // Qt after them.
 #include <QComboBox>
@@ -19,8 +17,6 @@
 #include <functional>
 
 #include "base/cp1252.h"
-#include "base/key_names.h"
-#include "base/parm_ram.h"
 #include "db/database.h"
 #include "db/password.h"
 #include "db/records.h"
@@ -30,7 +26,6 @@
 #include "gui/qt_text.h"
 #include "gui/simulation.h"
 #include "keylink/com_port.h"
-#include "keylink/key_memory.h"
 #include "modal.h"
 #include "res/menu.h"
 #include "workdir.h"
@@ -185,35 +180,22 @@ void program_by_memory_key(QWidget* simulator, sim::SimInstallation& site) {
 }
 
 // "Clef Memoire / Lecture Evenement" of the history key on the reader: the collection date
-// confirmed, then the events as the list shows them.
-std::vector<std::string> read_events(MainWindow& main) {
-    std::vector<std::string> lines;
+// confirmed, then the events as the list shows them, newest first.
+std::vector<QString> read_events(MainWindow& main) {
+    std::vector<QString> lines;
     when_up("dlg_3", [&](QWidget* date) {
-        on_next_modal([&](QWidget* shown) {
-            if (hWndList && hWndList->window() == shown) {
-                for (int p = 0; p < hWndList->model()->rowCount(); ++p) {
-                    QStringList cells;
-                    for (int c = 0; c < hWndList->model()->columnCount(); ++c)
-                        cells << hWndList->model()->index(p, c).data().toString();
-                    lines.push_back(text_1252(cells.join(QString())));
-                }
-                click(shown, 2);
-                return;
+        when_up("dlg_20", [&](QWidget* list) {
+            for (int p = 0; p < hWndList->model()->rowCount(); ++p) {
+                QStringList cells;
+                for (int c = 0; c < hWndList->model()->columnCount(); ++c)
+                    cells << hWndList->model()->index(p, c).data().toString().simplified();
+                lines.push_back(cells.join('|'));
             }
-            click(shown, 1);  // the events list is not built yet: decoded below
+            click(list, 2);
         });
         click(date, 1);
     });
     main.command(idm_key_read_events);
-    if (lines.empty()) {
-        hist_decoding state;
-        std::string text;
-        for (std::uint16_t n = 0; print_hist(text, nullptr, n, ram, current_readback(), state);
-             ++n) {
-            lines.push_back(text);
-            text.clear();
-        }
-    }
     return lines;
 }
 
@@ -278,12 +260,12 @@ private slots:
                 sim_status(simulator).endsWith("configuration et historique écrits sur la clef."));
             QTest::mouseClick(sim_button(simulator, "sim_place"), Qt::LeftButton);
 
-            const std::vector<std::string> events = read_events(main);
-            bool found = false;
-            for (const std::string& line : events)
-                found = found || (line.find("DUPONT") != std::string::npos &&
-                                  line.find("ACCES") != std::string::npos);
-            QVERIFY2(found, events.empty() ? "no event" : events.front().c_str());
+            // Newest first: the history key itself, DUPONT an hour before it, the programming.
+            const std::vector<QString> events = read_events(main);
+            QCOMPARE(events.size(), std::size_t{5});
+            QVERIFY2(events[0].contains("000010000006|HIST 64"), qPrintable(events[0]));
+            QVERIFY2(events[1].startsWith("DUPONT|000010000003|ACCES|"), qPrintable(events[1]));
+            QVERIFY2(events[2].startsWith("Programmation Habilitation"), qPrintable(events[2]));
 
             left = sim::installation_text(site);
             reset_com_port();
