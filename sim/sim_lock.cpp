@@ -29,6 +29,21 @@ Serial serial_of(const SimKey& key) {
     return s;
 }
 
+// The sum a memory key carries: the type map and the six planes as written, not the gaps
+// between them, which the program leaves as they were on the key.
+std::uint8_t image_sum_of(const std::vector<std::uint8_t>& image) {
+    auto add = [&](std::size_t from, std::size_t count, std::uint8_t sum) {
+        return std::accumulate(
+            image.begin() + static_cast<std::ptrdiff_t>(from),
+            image.begin() + static_cast<std::ptrdiff_t>(from + count), sum,
+            [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a + b); });
+    };
+    std::uint8_t sum = add(image_map, image_map_size, 0);
+    for (std::size_t p = 0; p < 6; ++p)
+        sum = add(image_planes + slots * p, image_slots, sum);
+    return sum;
+}
+
 }  // namespace
 
 SimLock::SimLock(std::uint32_t value) : number(value), memory(memory_size, 0) {
@@ -116,10 +131,8 @@ Presented SimLock::present(SimKey& key) {
             const bool pulled = faults.key_pulled_after_bytes >= 0 &&
                                 faults.key_pulled_after_bytes <= static_cast<long>(image_sum);
             faults.key_pulled_after_bytes = -1;
-            const auto sum = std::accumulate(
-                key.memory.begin() + image_map, key.memory.begin() + image_sum, std::uint8_t{0},
-                [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a + b); });
-            if (pulled || sum != key.memory[image_sum]) return Presented::refused_image;
+            if (pulled || image_sum_of(key.memory) != key.memory[image_sum])
+                return Presented::refused_image;
             keep_image(key.memory);
             return Presented::programmed;
         }

@@ -58,7 +58,7 @@ inline constexpr std::size_t image_map_size = 160;
 inline constexpr std::size_t image_planes = 328;
 inline constexpr std::size_t image_slots = 640;
 inline constexpr std::size_t image_number = 160;  // 4 bytes, most significant first
-inline constexpr std::size_t image_sum = 4188;    // sum of 164..4187 (memory key only)
+inline constexpr std::size_t image_sum = 4188;    // memory key: sum of the map and planes written
 }  // namespace lock_map
 
 // A key's serial number, least significant byte first (ROM order).
@@ -85,8 +85,10 @@ inline constexpr std::uint8_t event_refused = 0x80;
 void record_event(EventRing ring, std::uint16_t minutes, std::uint8_t code, const Serial& serial);
 
 struct LockFaults {
-    int bad_check_bytes = 0;        // the next N check bytes the lock sends are wrong
-    long silent_after_blocks = -1;  // after this many more blocks nothing answers; -1 never
+    int bad_check_bytes = 0;  // the next N check bytes the lock sends are wrong
+    // After this many more blocks nothing answers any more (with 0 the lock still announces
+    // itself, but never says 0x02); -1 never.
+    long silent_after_blocks = -1;
     std::optional<std::uint32_t> announce_as;  // the number announced instead of the lock's
     long key_pulled_after_bytes = -1;          // a key presented leaves after this many bytes read
 };

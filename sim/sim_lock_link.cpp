@@ -27,15 +27,15 @@ void SimLock::connect() {
 }
 
 void SimLock::idle(std::vector<RxChar>& out) {
-    if (state_ != State::waiting || !prog_presented_ || faults.silent_after_blocks == 0) return;
+    if (state_ != State::waiting || !prog_presented_) return;
     const std::uint32_t announced = faults.announce_as.value_or(number);
     out.push_back({announce, false});
     for (int i = 0; i < 4; ++i)
         out.push_back({static_cast<std::uint8_t>(announced >> (8 * i)), false});
     out.push_back({0x00, false});
     out.push_back({0x00, false});
-    out.push_back({ready, false});
     state_ = State::ready;
+    if (faults.silent_after_blocks != 0) out.push_back({ready, false});
 }
 
 std::uint8_t SimLock::check_byte(std::uint8_t crc) {
@@ -100,6 +100,7 @@ void SimLock::answer_request(std::vector<RxChar>& out) {
                 staging_.clear();
             }
             if (address == command_end) {
+                ++blocks;
                 state_ = State::closed;
                 return;
             }

@@ -50,6 +50,7 @@ bool SimPort::write(std::span<const std::uint8_t> chars) {
 void SimPort::answer(const std::vector<RxChar>& chars) {
     if (device_ && device_->answers_take_line_time())
         clock_.now_us += static_cast<double>(chars.size()) * format_.char_us();
+    stats_.answers += static_cast<long>(chars.size());
     pending_.insert(pending_.end(), chars.begin(), chars.end());
 }
 

@@ -46,6 +46,7 @@ struct PortStats {
     long writes = 0;     // write calls, that is round trips to the device
     long chars = 0;      // characters sent
     double line_us = 0;  // time those characters take on the line at their rate and frame
+    long answers = 0;    // characters the devices sent back
 };
 
 class SimPort final : public SerialPort {

@@ -22,6 +22,7 @@
 #include "gui/password_dialog.h"
 #include "gui/qt_operator.h"
 #include "gui/qt_text.h"
+#include "gui/transfer_commands.h"
 #include "res/help_path.h"
 #include "res/menu.h"
 #include "res/string_table.h"
@@ -145,10 +146,10 @@ const std::vector<MainWindow::Command>& MainWindow::commands() {
         {idm_key_evolution, [](MainWindow* w) { open_list(w, mode_change_log, 21); }},
         {idm_key_read_authorizations, [](MainWindow* w) { read_key_authorizations(w); }},
         {idm_key_read_events, [](MainWindow* w) { read_key_events(w); }},
-        {idm_key_write_authorizations, not_available},
-        {idm_box_read_authorizations, not_available},
-        {idm_box_read_history, not_available},
-        {idm_box_write_authorizations, not_available},
+        {idm_key_write_authorizations, [](MainWindow* w) { program_lock_by_key(w); }},
+        {idm_box_read_authorizations, [](MainWindow* w) { read_lock_authorizations(w); }},
+        {idm_box_read_history, [](MainWindow* w) { read_lock_history(w); }},
+        {idm_box_write_authorizations, [](MainWindow* w) { program_lock_by_box(w); }},
         {idm_erase_history_key, [](MainWindow* w) { erase_history_key(w); }},
     };
     return table;

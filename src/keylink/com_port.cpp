@@ -20,7 +20,9 @@ PortOpener opener;
 // The driver path's settings: 9600 baud, 8 data bits, no parity, two stop bits.
 const LineFormat driver_format{9600, 8, false, 2};
 // A driver read returns after 100 ms plus 1 ms a requested byte with whatever arrived.
-constexpr std::uint64_t read_timeout_us = 101'000;
+constexpr std::uint64_t read_constant_us = 100'000;
+constexpr std::uint64_t read_per_byte_us = 1'000;
+constexpr std::uint64_t read_timeout_us = read_constant_us + read_per_byte_us;
 
 std::unique_ptr<SerialPort> open_port(int n) {
     if (opener) return opener(n);
@@ -127,6 +129,19 @@ bool com_read(std::uint8_t& byte) {
     if (!idComDev || idComDev->read(std::span(&c, 1), read_timeout_us) != 1) return false;
     byte = c.value;
     return true;
+}
+
+bool com_write(std::span<const std::uint8_t> bytes) {
+    return idComDev && idComDev->write(bytes);
+}
+
+std::size_t com_read(std::span<std::uint8_t> bytes) {
+    if (!idComDev || bytes.empty()) return 0;
+    std::vector<RxChar> chars(bytes.size());
+    const std::size_t n = idComDev->read(chars, read_constant_us + read_per_byte_us * bytes.size());
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = chars[i].value;
+    return n;
 }
 
 void reset_com_port() {

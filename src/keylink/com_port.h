@@ -37,6 +37,10 @@ void set_port_opener(PortOpener opener);
 // (a write must go within 100 ms; a read waits 100 ms plus 1 ms a byte).
 bool com_write(std::uint8_t byte);
 bool com_read(std::uint8_t& byte);
+// The same for a run of bytes: one write, and one read of up to bytes.size() bytes under the
+// time-out of that many (100 ms plus 1 ms a byte); the count that came.
+bool com_write(std::span<const std::uint8_t> bytes);
+std::size_t com_read(std::span<std::uint8_t> bytes);
 
 // Closes the port and forgets the link, as at start-up.
 void reset_com_port();

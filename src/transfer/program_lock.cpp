@@ -1,14 +1,15 @@
 #include "transfer/program_lock.h"
 
-#include "base/cp1252.h"
+#include "base/parm_ram.h"
+#include "transfer/lock_transfer.h"
 
 namespace warden {
 
-// The transfers by memory key and by the interface box come with their own change; until then
-// the operator is told, as for the main window's commands not built yet.
-int program_lock(Owner owner, std::uint16_t, ProgramPath) {
-    Message(owner, " Fonction non disponible dans cette version "_cp, tpl_info);
-    return 0;
+int program_lock(Owner owner, std::uint16_t lock, ProgramPath path) {
+    set_current_record(lock);
+    const bool done =
+        path == ProgramPath::memory_key ? tfr_sur_clef(owner) : tran_cod_ram(owner, 0);
+    return done ? 1 : 0;
 }
 
 }  // namespace warden

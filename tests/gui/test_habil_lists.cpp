@@ -1,3 +1,6 @@
+// The simulated hardware first: its names must not meet the keywords of Qt's headers.
+#include "sim/sim_rig.h"
+
 #include <QHeaderView>
 #include <QTest>
 
@@ -200,12 +203,15 @@ private slots:
         QVERIFY(!std::filesystem::exists(database_name));
     }
 
-    void theProgrammingButtonsSayTheyAreNotAvailableYet() {
+    // "CLEF MEMOIRE" programs the lock by memory key, "TRANSFER D" through the box: with neither
+    // a reader nor a box, each says what is missing and the lock keeps its transfer date.
+    void theProgrammingButtonsStartTheTransfersOfTheLock() {
+        sim::SimRig rig;
         auto dialog = open(5, 0);
         click(dialog.get(), "ctl_106");
         click(dialog.get(), "ctl_105");
-        const std::string text = " Fonction non disponible dans cette version "_cp.c_str();
-        QCOMPARE(op->texts(), (std::vector<std::string>{text, text}));
+        QCOMPARE(op->texts(), (std::vector<std::string>{"PAS de LECTEUR detecté"_cp.c_str(),
+                                                        " Pas de boitier Interface detecter "}));
         QVERIFY(transfer(0) != 0);
     }
 };

@@ -262,8 +262,13 @@ private slots:
 
             // Newest first: the history key itself, DUPONT an hour before it, the programming.
             const std::vector<QString> events = read_events(main);
-            QVERIFY(events.size() >= 3);
-            QVERIFY2(events[0].contains("|HIST 64"), qPrintable(events[0]));
+            QCOMPARE(events.size(), std::size_t{5});
+            // The history key is the last key made (one more when the memory key was needed).
+            const QString history_key =
+                QString("%1|HIST 64")
+                    .arg(sim::serial_value(*site.keys().back()), 12, 16, QChar('0'))
+                    .toUpper();
+            QVERIFY2(events[0].contains(history_key), qPrintable(events[0]));
             QVERIFY2(events[1].startsWith("DUPONT|000010000003|ACCES|"), qPrintable(events[1]));
             QVERIFY2(events[2].startsWith("Programmation Habilitation"), qPrintable(events[2]));
 

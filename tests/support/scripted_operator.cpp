@@ -37,6 +37,7 @@ void ScriptedOperator::progress_bar(int count) {
 
 void ScriptedOperator::pump() {
     ++pumps;
+    if (on_pump) on_pump();
     if (cancel_at_pump != 0 && pumps >= cancel_at_pump) fAbort = 1;
 }
 

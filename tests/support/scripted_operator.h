@@ -28,6 +28,9 @@ public:
     // Called for each message before it answers: lets a test act while a prompt is up (place a
     // key, for instance). A non-negative result replaces the scripted answer.
     std::function<int(const ShownMessage&)> on_message;
+    // Called at each pump call, before the cancel below: lets a test act while an operation
+    // waits (present a key at a lock, for instance).
+    std::function<void()> on_pump;
     // fAbort is set at the pump call of this number (1 = the first call); 0 never.
     int cancel_at_pump = 0;
     // Answer of the date dialog.
