@@ -1,13 +1,11 @@
 // The steps of "Essayer sans matériel" in the README, run by the program on its simulated
 // installation: a lock and two persons with simulated keys, their authorizations, the lock
-// programmed, one person's key presented to it, its history read back through a history key and
-// the event found with the person's name; then the program started again on the same directory
-// finds the simulated installation as it was left.
+// programmed through the box, one person's key presented to it, its history read back through a
+// history key and the event found with the person's name; then the program started again on the
+// same directory finds the simulated installation as it was left.
 #include "sim/sim_file.h"
 #include "sim/sim_lock.h"
-// The core header that names a field "slots" too.
-#include "transfer/lock_image.h"
-// Qt after them.
+// Qt after the simulated hardware.
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -166,19 +164,6 @@ void authorize_and_program(MainWindow& main, QWidget* simulator, bool& programme
     main.command(idm_authorize_locks);
 }
 
-// Until the transfer through the box is built, the lock takes its image from a memory key.
-void program_by_memory_key(QWidget* simulator, sim::SimInstallation& site) {
-    std::vector<std::uint8_t> image(8192, 0);
-    gen_ram_config(image, 0);
-    image[4188] = image_checksum(image);
-    simulator->findChild<QComboBox*>("sim_key_kind")->setCurrentIndex(8);
-    QTest::mouseClick(sim_button(simulator, "sim_create_key"), Qt::LeftButton);
-    auto& memory = site.keys().back()->memory;
-    std::copy(image.begin() + 160, image.begin() + 4189, memory.begin() + 160);
-    choose(simulator, "sim_locks", 0);
-    press(simulator, "sim_present");
-}
-
 // "Clef Memoire / Lecture Evenement" of the history key on the reader: the collection date
 // confirmed, then the events as the list shows them, newest first.
 std::vector<QString> read_events(MainWindow& main) {
@@ -241,7 +226,7 @@ private slots:
             QTest::mouseClick(sim_button(simulator, "sim_cable"), Qt::LeftButton);
             bool programmed = false;
             authorize_and_program(main, simulator, programmed);
-            if (!programmed) program_by_memory_key(simulator, site);
+            QVERIFY(programmed);
             const sim::SimLock& lock = *site.locks()[0];
             QVERIFY(lock.find(sim::serial_bytes(sim::serial_value(*site.keys()[2]))).has_value());
             QVERIFY(lock.find(sim::serial_bytes(sim::serial_value(*site.keys()[3]))).has_value());
@@ -263,7 +248,7 @@ private slots:
             // Newest first: the history key itself, DUPONT an hour before it, the programming.
             const std::vector<QString> events = read_events(main);
             QCOMPARE(events.size(), std::size_t{5});
-            // The history key is the last key made (one more when the memory key was needed).
+            // The history key is the last key made.
             const QString history_key =
                 QString("%1|HIST 64")
                     .arg(sim::serial_value(*site.keys().back()), 12, 16, QChar('0'))
