@@ -14,7 +14,6 @@
 #include "gui/list_view.h"
 #include "gui/qt_text.h"
 #include "keylink/key_memory.h"
-#include "lists/list_lines.h"
 #include "modal.h"
 #include "present/dates.h"
 #include "present/record_lines.h"
@@ -54,18 +53,37 @@ int find_row(const QString& first_cell) {
     return -1;
 }
 
-// Each row shows the cells of the line builder for its record.
-void verify_rows_match_builder(const ListMode& mode, std::size_t records) {
-    QCOMPARE(hWndList->model()->rowCount(), static_cast<int>(records));
+// The rows shown, one string a row with its cells joined by '|'.
+QStringList shown_rows() {
+    QStringList rows;
     for (int p = 0; p < hWndList->model()->rowCount(); ++p) {
-        const int pid = ListView_Pid(hWndList, p);
-        PINFO expected;
-        QVERIFY(build_row(mode, static_cast<std::uint16_t>(pid), current_record(), expected));
-        trim_columns(expected, nb_colonne);
+        QStringList cells;
         for (int c = 0; c < nb_colonne; ++c)
-            QCOMPARE(cell(p, c), qt_text(cell_text(expected, c)));
+            cells << cell(p, c);
+        rows << cells.join('|');
     }
+    return rows;
 }
+
+// The directories of the site above, as their columns show them.
+const QStringList person_rows{
+    "MARTIN|          |         |A01|000000000010|A01|000000000010",
+    "DUPONT|          |         |A01|000000000020|A01|000000000020",
+    QString::fromUtf8("\xC3\x89LODIE|          |         |A01|000000000030|A01|000000000030"),
+    "BERNARD|          |         |A01|000000000040|A01|000000000040"};
+const QStringList lock_rows{"PORTE B|5|Warden2|         |       |80  clefs|Non",
+                            "ENTREE A|3|Warden2|         |       |80  clefs|Non",
+                            "CAVE|7|Warden|         |       ||"};
+// The persons of ENTREE A: DUPONT and BERNARD may open it.
+const QStringList entree_a_person_rows{
+    "MARTIN|   |          |         |A01|000000000010|A01|000000000010",
+    "DUPONT|*|          |         |A01|000000000020|A01|000000000020",
+    QString::fromUtf8("\xC3\x89LODIE|   |          |         |A01|000000000030|A01|000000000030"),
+    "BERNARD|*|          |         |A01|000000000040|A01|000000000040"};
+// The locks of DUPONT: both doors, and the cave as its master couple.
+const QStringList dupont_lock_rows{"PORTE B|*|5|Warden2|         |       |80  clefs|Non",
+                                   "ENTREE A|*|3|Warden2|         |       |80  clefs|Non",
+                                   "CAVE|**|7|Warden|         |       ||"};
 
 std::string evol_text() {
     const auto bytes = read_bytes("warden2.evl");
@@ -99,34 +117,39 @@ private slots:
         QTest::addColumn<int>("templ");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QStringList>("rows");
         const QString lock1 = "           Habilitation ";
         QTest::newRow("persons") << 2 << 11 << QString::fromUtf8("           Répertoire des clefs")
-                                 << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102",
-                                                "ctl_2"};
+                                 << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
+                                 << person_rows;
         QTest::newRow("locks") << 3 << 9 << QString::fromUtf8("           Répertoire des Serrures")
-                               << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"};
+                               << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
+                               << lock_rows;
         QTest::newRow("by person")
             << 4 << 22
-            << "           Habilitation Personne : " << QStringList{"ctl_103", "ctl_102", "ctl_2"};
+            << "           Habilitation Personne : " << QStringList{"ctl_103", "ctl_102", "ctl_2"}
+            << dupont_lock_rows;
         QTest::newRow("by lock") << 5 << 15 << lock1
-                                 << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102",
-                                                "ctl_2"};
-        QTest::newRow("choose lock")
-            << 6 << 14 << "           Habilitation serrure ?" << QStringList{"ctl_102", "ctl_2"};
-        QTest::newRow("choose person")
-            << 7 << 14 << "           Habilitation Personne ?" << QStringList{"ctl_102", "ctl_2"};
+                                 << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
+                                 << entree_a_person_rows;
+        QTest::newRow("choose lock") << 6 << 14 << "           Habilitation serrure ?"
+                                     << QStringList{"ctl_102", "ctl_2"} << lock_rows;
+        QTest::newRow("choose person") << 7 << 14 << "           Habilitation Personne ?"
+                                       << QStringList{"ctl_102", "ctl_2"} << person_rows;
         QTest::newRow("master") << 10 << 22 << QString::fromUtf8("  Habilitation Maître   ")
-                                << QStringList{"ctl_103", "ctl_102", "ctl_2"};
+                                << QStringList{"ctl_103", "ctl_102", "ctl_2"}
+                                << entree_a_person_rows;
         QTest::newRow("to key") << 11 << 14 << "  Transfer habilitation serrure ?"
-                                << QStringList{"ctl_102", "ctl_2"};
+                                << QStringList{"ctl_102", "ctl_2"} << lock_rows;
         QTest::newRow("to box") << 12 << 14 << "  Transfer habilitation serrure ?"
-                                << QStringList{"ctl_102", "ctl_2"};
+                                << QStringList{"ctl_102", "ctl_2"} << lock_rows;
     }
     void eachModeOpensWithItsCaptionColumnsRowsAndButtons() {
         QFETCH(int, mode);
         QFETCH(int, templ);
         QFETCH(QString, caption);
         QFETCH(QStringList, buttons);
+        QFETCH(QStringList, rows);
         parm_ram[0] = static_cast<std::uint8_t>(mode);
         set_current_record(1);  // DUPONT, or ENTREE A
         std::string line;
@@ -144,7 +167,7 @@ private slots:
             QCOMPARE(title, qt_text(load_string((*m.columns)[c].title)));
             QVERIFY(hWndList->header()->sectionSize(c) >= int((*m.columns)[c].width));
         }
-        verify_rows_match_builder(m, m.rows == ListRows::persons ? nb_affec() : nb_ser());
+        QCOMPARE(shown_rows(), rows);
 
         dialog.show();
         QStringList shown;
@@ -282,7 +305,9 @@ private slots:
         QCOMPARE(get_u16(lien(1) + 2), 0x8001);
         QVERIFY(std::filesystem::exists("warden2.gst"));
         QVERIFY(!std::filesystem::exists("warden2.evl"));  // locks leave no change-log line
-        verify_rows_match_builder(*list_mode(3), nb_ser());
+        QCOMPARE(shown_rows(), (QStringList{"CAVE|7|Warden|         |       ||",
+                                            "GARAGE|12|Warden2|         |       |80  clefs|Non",
+                                            "PORTE B|5|Warden2|         |77|80  clefs|Non"}));
     }
 
     void withoutASelectionModifyAndDeleteDoNothing() {
@@ -383,7 +408,12 @@ private slots:
         QCOMPARE(ListView_Pid(hWndList, find_row("BERNARD")), 2);
         QCOMPARE(ListView_Pid(hWndList, find_row(QString::fromUtf8("ÉLODIE"))), 1);
         QCOMPARE(ListView_Pid(hWndList, find_row("MARTIN")), 0);
-        verify_rows_match_builder(*list_mode(2), nb_affec());
+        QCOMPARE(shown_rows(),
+                 (QStringList{
+                     "BERNARD|          |         |A01|000000000040|A01|000000000040",
+                     QString::fromUtf8(
+                         "\xC3\x89LODIE|          |         |A01|000000000030|A01|000000000030"),
+                     "MARTIN|          |         |A01|000000000010|A01|000000000010"}));
     }
 };
 
