@@ -24,9 +24,14 @@ int ListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+// A cell keeps its blanks, but trailing blanks are not drawn: a blank-only cell wider than its
+// column would otherwise be elided to "…".
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return qt_text(cell_text(*rows_[index.row()], index.column()));
+    std::string_view text = cell_text(*rows_[index.row()], index.column());
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return qt_text(text);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -11,9 +11,10 @@ using warden::test::make_row;
 namespace {
 
 // A person-like row: name, matricule, group.
-PINFO person(const std::string& name, const std::string& matricule, std::int16_t pid) {
+PINFO person(const std::string& name, const std::string& matricule, std::int16_t pid,
+             const std::string& group = " G1 ") {
     return make_row(
-        {" " + name + std::string(16 - name.size(), ' ') + " ", "  " + matricule + " ", " G1 "},
+        {" " + name + std::string(16 - name.size(), ' ') + " ", "  " + matricule + " ", group},
         pid);
 }
 
@@ -65,6 +66,14 @@ private slots:
         QCOMPARE(cell(list, 2, 0), QString::fromUtf8("ÉLODIE"));
         QCOMPARE(cell(list, 1, 1), QString("9"));
         QCOMPARE(cell(list, 0, 2), QString("G1"));
+    }
+
+    // A blank Groupe is shown empty, never elided to "…" however narrow its column.
+    void aBlankCellIsShownEmpty() {
+        AddProcessItem(list, person("LEROY", "3", 4, std::string(40, ' ')));
+        const int row = list->model()->rowCount() - 1;
+        QCOMPARE(cell(list, row, 0), QString("LEROY"));
+        QCOMPARE(cell(list, row, 2), QString());
     }
 
     void headerClickSortsAscendingWithoutCaseAndKeepsPids() {
