@@ -67,23 +67,19 @@ QStringList shown_rows() {
 
 // The directories of the site above, as their columns show them.
 const QStringList person_rows{
-    "MARTIN|          |         |A01|000000000010|A01|000000000010",
-    "DUPONT|          |         |A01|000000000020|A01|000000000020",
-    QString::fromUtf8("\xC3\x89LODIE|          |         |A01|000000000030|A01|000000000030"),
-    "BERNARD|          |         |A01|000000000040|A01|000000000040"};
-const QStringList lock_rows{"PORTE B|5|Warden2|         |       |80  clefs|Non",
-                            "ENTREE A|3|Warden2|         |       |80  clefs|Non",
-                            "CAVE|7|Warden|         |       ||"};
+    "MARTIN|||A01|000000000010|A01|000000000010", "DUPONT|||A01|000000000020|A01|000000000020",
+    QString::fromUtf8("\xC3\x89LODIE|||A01|000000000030|A01|000000000030"),
+    "BERNARD|||A01|000000000040|A01|000000000040"};
+const QStringList lock_rows{"PORTE B|5|Warden2|||80  clefs|Non",
+                            "ENTREE A|3|Warden2|||80  clefs|Non", "CAVE|7|Warden||||"};
 // The persons of ENTREE A: DUPONT and BERNARD may open it.
 const QStringList entree_a_person_rows{
-    "MARTIN|   |          |         |A01|000000000010|A01|000000000010",
-    "DUPONT|*|          |         |A01|000000000020|A01|000000000020",
-    QString::fromUtf8("\xC3\x89LODIE|   |          |         |A01|000000000030|A01|000000000030"),
-    "BERNARD|*|          |         |A01|000000000040|A01|000000000040"};
+    "MARTIN||||A01|000000000010|A01|000000000010", "DUPONT|*|||A01|000000000020|A01|000000000020",
+    QString::fromUtf8("\xC3\x89LODIE||||A01|000000000030|A01|000000000030"),
+    "BERNARD|*|||A01|000000000040|A01|000000000040"};
 // The locks of DUPONT: both doors, and the cave as its master couple.
-const QStringList dupont_lock_rows{"PORTE B|*|5|Warden2|         |       |80  clefs|Non",
-                                   "ENTREE A|*|3|Warden2|         |       |80  clefs|Non",
-                                   "CAVE|**|7|Warden|         |       ||"};
+const QStringList dupont_lock_rows{"PORTE B|*|5|Warden2|||80  clefs|Non",
+                                   "ENTREE A|*|3|Warden2|||80  clefs|Non", "CAVE|**|7|Warden||||"};
 
 std::string evol_text() {
     const auto bytes = read_bytes("warden2.evl");
@@ -305,9 +301,9 @@ private slots:
         QCOMPARE(get_u16(lien(1) + 2), 0x8001);
         QVERIFY(std::filesystem::exists("warden2.gst"));
         QVERIFY(!std::filesystem::exists("warden2.evl"));  // locks leave no change-log line
-        QCOMPARE(shown_rows(), (QStringList{"CAVE|7|Warden|         |       ||",
-                                            "GARAGE|12|Warden2|         |       |80  clefs|Non",
-                                            "PORTE B|5|Warden2|         |77|80  clefs|Non"}));
+        QCOMPARE(shown_rows(),
+                 (QStringList{"CAVE|7|Warden||||", "GARAGE|12|Warden2|||80  clefs|Non",
+                              "PORTE B|5|Warden2||77|80  clefs|Non"}));
     }
 
     void withoutASelectionModifyAndDeleteDoNothing() {
@@ -408,12 +404,11 @@ private slots:
         QCOMPARE(ListView_Pid(hWndList, find_row("BERNARD")), 2);
         QCOMPARE(ListView_Pid(hWndList, find_row(QString::fromUtf8("ÉLODIE"))), 1);
         QCOMPARE(ListView_Pid(hWndList, find_row("MARTIN")), 0);
-        QCOMPARE(shown_rows(),
-                 (QStringList{
-                     "BERNARD|          |         |A01|000000000040|A01|000000000040",
-                     QString::fromUtf8(
-                         "\xC3\x89LODIE|          |         |A01|000000000030|A01|000000000030"),
-                     "MARTIN|          |         |A01|000000000010|A01|000000000010"}));
+        QCOMPARE(
+            shown_rows(),
+            (QStringList{"BERNARD|||A01|000000000040|A01|000000000040",
+                         QString::fromUtf8("\xC3\x89LODIE|||A01|000000000030|A01|000000000030"),
+                         "MARTIN|||A01|000000000010|A01|000000000010"}));
     }
 };
 
