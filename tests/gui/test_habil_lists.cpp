@@ -58,13 +58,20 @@ void select_row(int position) {
 }
 
 // The cells of a row as a fresh fill of the mode would show them.
+// A cell is drawn without its trailing blanks.
+QString drawn(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return qt_text(text);
+}
+
 QStringList fresh_cells(int mode, std::uint16_t index) {
     PINFO row;
     build_row(*list_mode(mode), index, current_record(), row);
     trim_columns(row, nb_colonne);
     QStringList cells;
     for (int c = 0; c < nb_colonne; ++c)
-        cells << qt_text(cell_text(row, c));
+        cells << drawn(cell_text(row, c));
     return cells;
 }
 

@@ -72,6 +72,13 @@ QString cell(int position, int c) {
     return hWndList->model()->index(position, c).data().toString();
 }
 
+// A cell is drawn without its trailing blanks.
+QString drawn(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return qt_text(text);
+}
+
 // Each row shows the cells of the line of its pid.
 void verify_rows_show(const std::vector<readback_line>& lines, int first_pid) {
     QCOMPARE(hWndList->model()->rowCount(), static_cast<int>(lines.size()));
@@ -81,7 +88,7 @@ void verify_rows_show(const std::vector<readback_line>& lines, int first_pid) {
         PINFO expected = make_row(line.text, line.stops, static_cast<std::int16_t>(pid));
         trim_columns(expected, nb_colonne);
         for (int c = 0; c < nb_colonne; ++c)
-            QCOMPARE(cell(p, c), qt_text(cell_text(expected, c)));
+            QCOMPARE(cell(p, c), drawn(cell_text(expected, c)));
     }
 }
 
