@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QTest>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
@@ -16,7 +17,7 @@
 #include "gui/qt_text.h"
 #include "lists/list_lines.h"
 #include "modal.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -97,8 +98,7 @@ bool saved() {
 class TestHabilLists : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
 
     // The list of one lock (mode 5 or 10) or of one person (mode 4).
     std::unique_ptr<ListDialog> open(int mode, std::uint16_t current) {
@@ -111,17 +111,11 @@ class TestHabilLists : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
-        install_clock(fixed_clock);
+        fx.emplace(fixed_clock);
         build_site();
         std::memset(parm_ram, 0, sizeof parm_ram);
     }
-    void cleanup() {
-        install_clock(nullptr);
-        op.reset();
-        dir.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void threeTogglesByLockKeepOneLinkAndClearTheTransferDateEachTime() {
         auto dialog = open(5, 0);
@@ -141,7 +135,7 @@ private slots:
         }
         QCOMPARE(get_u16(lien(0)), F);  // withdrawn
         QVERIFY(transfer(1) != 0);
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
     }
 
     void aDoubleClickGrantsAsModifierDoes() {
@@ -158,7 +152,7 @@ private slots:
         const int cave = find_row("CAVE");
         select_row(cave);
         click(dialog.get(), "ctl_103");
-        QCOMPARE(op->texts(),
+        QCOMPARE(fx->op.texts(),
                  std::vector<std::string>{
                      " Modification habilitation  dans le menu Clef Maître"_cp.c_str()});
         QCOMPARE(cell(cave, 1).trimmed(), QString("**"));
@@ -194,7 +188,7 @@ private slots:
         select_row(martin);
         click(dialog.get(), "ctl_103");  // one key in both fields
         QCOMPARE(
-            op->texts().back(),
+            fx->op.texts().back(),
             std::string(
                 " Les paires de clefs maître, doivent avoir un numero different . "_cp.c_str()));
         QCOMPARE(cell(martin, 1).trimmed(), QString(""));
@@ -206,7 +200,7 @@ private slots:
         hWndList->clearSelection();
         hWndList->setCurrentIndex({});
         click(dialog.get(), "ctl_103");
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
         QVERIFY(!std::filesystem::exists(database_name));
     }
 
@@ -217,8 +211,8 @@ private slots:
         auto dialog = open(5, 0);
         click(dialog.get(), "ctl_106");
         click(dialog.get(), "ctl_105");
-        QCOMPARE(op->texts(), (std::vector<std::string>{"PAS de LECTEUR detecté"_cp.c_str(),
-                                                        " Pas de boitier Interface detecter "}));
+        QCOMPARE(fx->op.texts(), (std::vector<std::string>{"PAS de LECTEUR detecté"_cp.c_str(),
+                                                           " Pas de boitier Interface detecter "}));
         QVERIFY(transfer(0) != 0);
     }
 };

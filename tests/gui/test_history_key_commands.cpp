@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <optional>
 
 #include "base/parm_ram.h"
 #include "db/database.h"
@@ -15,6 +16,7 @@
 #include "keylink/key_memory.h"
 #include "modal.h"
 #include "res/menu.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -36,15 +38,13 @@ std::vector<std::uint8_t> lock_memory() {
 class TestHistoryKeyCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
     std::unique_ptr<sim::SimRig> rig;
     std::unique_ptr<MainWindow> window;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
+        fx.emplace();
         rig = std::make_unique<sim::SimRig>();
         rig->plug_reader(1);
         reset_com_port();
@@ -55,8 +55,7 @@ private slots:
         window.reset();
         reset_com_port();
         rig.reset();
-        op.reset();
-        dir.reset();
+        fx.reset();
     }
 
     // The bank chosen in the bank dialog is the one read.
@@ -109,11 +108,11 @@ private slots:
         auto hist = key(0x0C, 0x63);
         hist->memory[0] = 9;
         rig->place(hist);
-        op->answers = {0};
+        fx->op.answers = {0};
         window->command(idm_erase_history_key);
-        QCOMPARE(op->texts(), std::vector<std::string>{"effacement memoire"});
+        QCOMPARE(fx->op.texts(), std::vector<std::string>{"effacement memoire"});
         QCOMPARE(static_cast<int>(hist->memory[0]), 9);
-        op->messages.clear();
+        fx->op.messages.clear();
         window->command(idm_erase_history_key);
         QCOMPARE(static_cast<int>(hist->memory[0]), 0);
     }

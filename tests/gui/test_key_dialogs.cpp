@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
@@ -21,6 +22,7 @@
 #include "modal.h"
 #include "present/dates.h"
 #include "present/record_lines.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -50,19 +52,16 @@ void fill_affect(QWidget* w, const QString& name, int button) {
 class TestKeyDialogs : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
     std::unique_ptr<sim::SimRig> rig;
     std::unique_ptr<KeyOffer> offer;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
+        fx.emplace(fixed_clock);
         rig = std::make_unique<sim::SimRig>();
         rig->plug_reader(1);
-        offer = std::make_unique<KeyOffer>(*op, *rig);
-        install_clock(fixed_clock);
+        offer = std::make_unique<KeyOffer>(fx->op, *rig);
         // DUPONT holds a pair whose second key ends in 0x78.
         auto dupont = person_record("DUPONT", 0x060504030277);
         const std::uint8_t second[6] = {6, 5, 4, 3, 2, 0x78};
@@ -70,11 +69,9 @@ private slots:
         build_database({dupont}, {lock_record(0x20000005, "PORTE B")}, {});
     }
     void cleanup() {
-        install_clock(nullptr);
         offer.reset();
         rig.reset();
-        op.reset();
-        dir.reset();
+        fx.reset();
     }
 
     void theAssignmentDialogOpensWithTodayAndCanBeLeft() {
@@ -256,7 +253,7 @@ private slots:
         rig->place(key(0x0C, 0x52));
         QVERIFY(com_init(nullptr, 1) != 0);
         QCOMPARE(select_bank(nullptr), -1);
-        QCOMPARE(op->texts().back(),
+        QCOMPARE(fx->op.texts().back(),
                  std::string(" Pas de donnée disponible sur clef Historique "_cp.c_str()));
     }
 };

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <optional>
 
 #include "base/cp1252.h"
 #include "base/parm_ram.h"
@@ -15,7 +16,7 @@
 #include "present/dates.h"
 #include "present/record_lines.h"
 #include "res/menu.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -47,14 +48,12 @@ void leave(QWidget* w) {
 class TestListCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
     std::unique_ptr<MainWindow> window;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
+        fx.emplace();
         build_database({person_record("MARTIN", 0x10), person_record("DUPONT", 0x20)},
                        {lock_record(0x20000005, "PORTE B"), lock_record(0x20000003, "ENTREE A")},
                        {});
@@ -62,8 +61,7 @@ private slots:
     }
     void cleanup() {
         window.reset();
-        op.reset();
-        dir.reset();
+        fx.reset();
     }
 
     void theDirectoriesOpenFromTheMenu() {

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
@@ -18,7 +19,7 @@
 #include "present/dates.h"
 #include "present/record_lines.h"
 #include "res/string_table.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -91,22 +92,15 @@ std::string evol_text() {
 class TestListDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
-        install_clock(fixed_clock);
+        fx.emplace(fixed_clock);
         build_site();
         std::memset(parm_ram, 0, sizeof parm_ram);
     }
-    void cleanup() {
-        install_clock(nullptr);
-        op.reset();
-        dir.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void eachModeOpensWithItsCaptionColumnsRowsAndButtons_data() {
         QTest::addColumn<int>("mode");
@@ -312,7 +306,7 @@ private slots:
         click(&locks, "ctl_103");
         click(&locks, "ctl_105");
         QCOMPARE(nb_ser(), 3u);
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
 
         parm_ram[0] = 2;
         ListDialog persons(nullptr, 11);

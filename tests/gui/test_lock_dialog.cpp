@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/cp1252.h"
@@ -14,7 +15,7 @@
 #include "gui/lock_dialog.h"
 #include "modal.h"
 #include "present/dates.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -53,23 +54,16 @@ int run_lock_dialog(const QString& number, const QString& appellation, int model
 class TestLockDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
-        install_clock(morning_clock);
+        fx.emplace(morning_clock);
         // Lock 0: PORTE B, number 5, Warden2; lock 1: CAVE, number 7, Warden.
         build_database({}, {lock_record(0x20000005, "PORTE B"), lock_record(7, "CAVE", 0x01)}, {});
         parm_ram[2] = 0;
     }
-    void cleanup() {
-        install_clock(nullptr);
-        op.reset();
-        dir.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     void aNewLockOpensWithTodayAndWarden2With80Keys() {
         on_next_modal([](QWidget* w) {
@@ -159,13 +153,13 @@ private slots:
         const int result = run_lock_dialog(number, appellation, model, date, battery);
         if (message.isEmpty()) {
             QCOMPARE(result, 1);
-            QVERIFY(op->messages.empty());
+            QVERIFY(fx->op.messages.empty());
             QCOMPARE(nb_ser(), 3u);
         } else {
             QCOMPARE(result, 0);
-            QCOMPARE(op->texts().size(), size_t(1));
-            QCOMPARE(QString::fromUtf8(utf8_from_1252(op->texts()[0])), message);
-            QCOMPARE(op->messages[0].templ, 8);
+            QCOMPARE(fx->op.texts().size(), size_t(1));
+            QCOMPARE(QString::fromUtf8(utf8_from_1252(fx->op.texts()[0])), message);
+            QCOMPARE(fx->op.messages[0].templ, 8);
             QCOMPARE(nb_ser(), 2u);
         }
     }
@@ -223,7 +217,7 @@ private slots:
             button(w, 1)->click();  // its own appellation is no collision
         });
         QCOMPARE(Aff_ser(nullptr), 1);
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
         QCOMPARE(get_u32(r), 0x20000005u);
         QCOMPARE(r[ser_rec::model], 0x22);
         for (int i = 43; i < 47; ++i)
@@ -255,7 +249,7 @@ private slots:
             edit(w, 101)->setText("31/4/2013 10 00");
             button(w, 1)->click();
             QVERIFY(w->isVisible());
-            QCOMPARE(op->boxes, std::vector<std::string>{" Date |   Date Saisie Invalide    "});
+            QCOMPARE(fx->op.boxes, std::vector<std::string>{" Date |   Date Saisie Invalide    "});
             edit(w, 101)->setText("30/4/2013 10 20");
             button(w, 1)->click();
         });

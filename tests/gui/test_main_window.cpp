@@ -17,7 +17,7 @@
 #include "gui/qt_text.h"
 #include "modal.h"
 #include "res/help_path.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 namespace warden::test {
@@ -51,7 +51,7 @@ void list_menu(const QList<QAction*>& actions, const QString& path, QStringList&
     }
 }
 
-struct Site {
+struct Site : WindowFixture {
     Site() {
         reset_database();
         window.show();
@@ -67,8 +67,6 @@ struct Site {
         });
     }
 
-    TempWorkdir dir;
-    ScriptedOperator op;
     MainWindow window;
 };
 

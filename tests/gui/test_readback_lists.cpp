@@ -8,6 +8,7 @@
 #include <QTest>
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/parm_ram.h"
@@ -30,7 +31,7 @@
 #include "present/hist_lines.h"
 #include "present/readback.h"
 #include "res/menu.h"
-#include "scripted_operator.h"
+#include "window_fixture.h"
 #include "workdir.h"
 
 using namespace warden;
@@ -122,16 +123,14 @@ std::vector<std::string> box_entries(QWidget* dialog) {
 class TestReadbackLists : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempWorkdir> dir;
-    std::unique_ptr<ScriptedOperator> op;
+    std::optional<WindowFixture> fx;
     // The operator's answers to the file dialogs, in order ("" cancels), and the directions asked.
     std::deque<std::string> chosen;
     std::vector<int> asked;
 
 private slots:
     void init() {
-        dir = std::make_unique<TempWorkdir>();
-        op = std::make_unique<ScriptedOperator>();
+        fx.emplace(fixed_clock);
         chosen.clear();
         asked.clear();
         install_hist_file_chooser([this](QWidget*, int direction) {
@@ -141,7 +140,6 @@ private slots:
             chosen.pop_front();
             return name;
         });
-        install_clock(fixed_clock);
         // DUPONT holds the TITUL key 20; lock 0 is number 449 of model 0.
         build_database({person_record("MARTIN", 0x10), person_record("DUPONT", 0x20, 0x73)},
                        {lock_record(449, "PORTE B")}, {});
@@ -149,9 +147,7 @@ private slots:
     }
     void cleanup() {
         install_hist_file_chooser(nullptr);
-        install_clock(nullptr);
-        op.reset();
-        dir.reset();
+        fx.reset();
     }
 
     void keyContentsAreNumberedFromZero() {
@@ -219,7 +215,7 @@ private slots:
             expected += line.text + "\r\n";
         QCOMPARE(file_text("releve.hst"), expected);
         QCOMPARE(image, bank_history(3));
-        QVERIFY(op->boxes.empty());
+        QVERIFY(fx->op.boxes.empty());
 
         // Opened again, the file shows the same caption and the same lines in the same order.
         parm_ram[0] = mode_archive;
@@ -245,12 +241,12 @@ private slots:
         ListDialog dialog(nullptr, 20, bank_history(2), bank_context(449));
         chosen = {"parti/releve"};  // a folder removed meanwhile
         click(&dialog, "ctl_103");
-        QCOMPARE(op->boxes, std::vector<std::string>{"WARNING|Ouverture du fichier impossible"});
+        QCOMPARE(fx->op.boxes, std::vector<std::string>{"WARNING|Ouverture du fichier impossible"});
         QVERIFY(!fs::exists("parti"));
 
         // Cancelling the dialog writes nothing and says nothing.
         click(&dialog, "ctl_103");
-        QCOMPARE(op->boxes.size(), std::size_t{1});
+        QCOMPARE(fx->op.boxes.size(), std::size_t{1});
         QVERIFY(fs::is_empty("."));
     }
 
@@ -264,26 +260,26 @@ private slots:
         const std::vector<std::string> expected = {"+ UN", "- UN", "+ DEUX", std::string(127, 'L'),
                                                    "LLL"};
         QCOMPARE(box_entries(&log), expected);
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
     }
 
     void anAbsentChangeLogSaysSoAndTheListClosesByItself() {
         parm_ram[0] = mode_change_log;
         QCOMPARE(List(nullptr, 21), 1);
-        QCOMPARE(op->texts(), std::vector<std::string>{" Pas de donn\xE9"
-                                                       "es d'\xE9volution \r Disponible "});
-        QCOMPARE(op->messages[0].templ, 8);
+        QCOMPARE(fx->op.texts(), std::vector<std::string>{" Pas de donn\xE9"
+                                                          "es d'\xE9volution \r Disponible "});
+        QCOMPARE(fx->op.messages[0].templ, 8);
     }
 
     void anArchiveCancelledOrNotAHistoryClosesByItself() {
         parm_ram[0] = mode_archive;
         QCOMPARE(List(nullptr, 21), 1);
-        QVERIFY(op->boxes.empty());
+        QVERIFY(fx->op.boxes.empty());
 
         write_text("autre.hst", "Evenements\r\nligne\r\n");
         chosen = {"autre.hst"};
         QCOMPARE(List(nullptr, 21), 1);
-        QCOMPARE(op->boxes,
+        QCOMPARE(fx->op.boxes,
                  std::vector<std::string>{"WARNING|Ce fichier n'est pas un fichier historique"});
     }
 
@@ -302,7 +298,7 @@ private slots:
         window.command(idm_archive);
         QCOMPARE(asked, std::vector<int>{hist_open});
         QCOMPARE(int{parm_ram[0]}, int{mode_archive});
-        QVERIFY(op->messages.empty());
+        QVERIFY(fx->op.messages.empty());
     }
 
     void theFileDialogsOfBothDirections() {
