@@ -161,7 +161,7 @@ TEST_F(Records, SearchesOnAnEmptyDatabaseFindNothing) {
 
 TEST_F(Records, ATextFieldWithoutTerminatorIsReadUpToItsWidth) {
     auto person = person_record("", 1);
-    std::fill(person.begin(), person.begin() + 16, 'A');
+    std::fill(person.begin(), person.begin() + affec_rec::name_width, 'A');
     build_database({person}, {}, {});
     EXPECT_EQ(cher_affec_t("AAAAAAAAAAAAAAAA"), 0);
     EXPECT_EQ(cher_affec_t("AAAAAAAAAAAAAAA"), -1);

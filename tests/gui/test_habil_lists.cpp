@@ -16,6 +16,7 @@
 #include "gui/list_view.h"
 #include "gui/qt_text.h"
 #include "lists/list_lines.h"
+#include "lists/list_modes.h"
 #include "modal.h"
 #include "window_fixture.h"
 #include "workdir.h"
@@ -100,11 +101,11 @@ class TestHabilLists : public QObject {
 
     std::optional<WindowFixture> fx;
 
-    // The list of one lock (mode 5 or 10) or of one person (mode 4).
+    // The list of one lock (by lock or master) or of one person (by person).
     std::unique_ptr<ListDialog> open(int mode, std::uint16_t current) {
         parm_ram[0] = static_cast<std::uint8_t>(mode);
         set_current_record(current);
-        auto dialog = std::make_unique<ListDialog>(nullptr, mode == 5 ? 15 : 22);
+        auto dialog = std::make_unique<ListDialog>(nullptr, mode == mode_habil_lock ? 15 : 22);
         dialog->show();
         return dialog;
     }
@@ -118,7 +119,7 @@ private slots:
     void cleanup() { fx.reset(); }
 
     void threeTogglesByLockKeepOneLinkAndClearTheTransferDateEachTime() {
-        auto dialog = open(5, 0);
+        auto dialog = open(mode_habil_lock, 0);
         hWndList->header()->sectionClicked(0);  // DUPONT, MARTIN, PROG
         const int martin = find_row("MARTIN");
         QCOMPARE(cell(martin, 1).trimmed(), QString("*"));
@@ -128,7 +129,7 @@ private slots:
             std::memset(ser(0) + ser_rec::transfer, 7, 4);
             click(dialog.get(), "ctl_103");
             QCOMPARE(cell(martin, 1).trimmed(), marker);
-            QCOMPARE(shown_cells(martin), fresh_cells(5, 0));
+            QCOMPARE(shown_cells(martin), fresh_cells(mode_habil_lock, 0));
             QCOMPARE(nb_lien(), 2u);
             QCOMPARE(transfer(0), 0u);
             QVERIFY(saved());
@@ -139,7 +140,7 @@ private slots:
     }
 
     void aDoubleClickGrantsAsModifierDoes() {
-        auto dialog = open(5, 0);
+        auto dialog = open(mode_habil_lock, 0);
         const int dupont = find_row("DUPONT");
         double_click(hWndList, dupont);
         QTRY_COMPARE(cell(dupont, 1).trimmed(), QString("*"));
@@ -148,7 +149,7 @@ private slots:
     }
 
     void byPersonTheRowIsTheLockAndARefusalChangesNothing() {
-        auto dialog = open(4, 1);  // DUPONT against every lock
+        auto dialog = open(mode_habil_person, 1);  // DUPONT against every lock
         const int cave = find_row("CAVE");
         select_row(cave);
         click(dialog.get(), "ctl_103");
@@ -163,14 +164,14 @@ private slots:
         select_row(porte);
         click(dialog.get(), "ctl_103");
         QCOMPARE(cell(porte, 1).trimmed(), QString("*"));
-        QCOMPARE(shown_cells(porte), fresh_cells(4, 0));
+        QCOMPARE(shown_cells(porte), fresh_cells(mode_habil_person, 0));
         QCOMPARE(get_u16(lien(2)), 1);
         QCOMPARE(get_u16(lien(2) + 2), 0);
         QCOMPARE(transfer(0), 0u);
     }
 
     void theMasterListSetsAndRemovesCouplesWithoutDoubleClick() {
-        auto dialog = open(10, 1);  // the cave
+        auto dialog = open(mode_habil_master, 1);  // the cave
         const int dupont = find_row("DUPONT");
         double_click(hWndList, dupont);
         QTest::qWait(50);
@@ -179,7 +180,7 @@ private slots:
         select_row(dupont);
         click(dialog.get(), "ctl_103");
         QCOMPARE(cell(dupont, 1).trimmed(), QString(""));
-        QCOMPARE(shown_cells(dupont), fresh_cells(10, 1));
+        QCOMPARE(shown_cells(dupont), fresh_cells(mode_habil_master, 1));
         QCOMPARE(get_u16(lien(1) + 2), 1);
         QCOMPARE(ser(1)[ser_rec::client_family], 0);
         QCOMPARE(transfer(1), 0u);
@@ -196,7 +197,7 @@ private slots:
     }
 
     void withoutASelectionModifierDoesNothing() {
-        auto dialog = open(5, 0);
+        auto dialog = open(mode_habil_lock, 0);
         hWndList->clearSelection();
         hWndList->setCurrentIndex({});
         click(dialog.get(), "ctl_103");
@@ -208,7 +209,7 @@ private slots:
     // a reader nor a box, each says what is missing and the lock keeps its transfer date.
     void theProgrammingButtonsStartTheTransfersOfTheLock() {
         sim::SimRig rig;
-        auto dialog = open(5, 0);
+        auto dialog = open(mode_habil_lock, 0);
         click(dialog.get(), "ctl_106");
         click(dialog.get(), "ctl_105");
         QCOMPARE(fx->op.texts(), (std::vector<std::string>{"PAS de LECTEUR detecté"_cp.c_str(),

@@ -19,6 +19,7 @@
 #include "gui/list_view.h"
 #include "keylink/com_port.h"
 #include "keylink/key_memory.h"
+#include "lists/list_modes.h"
 #include "modal.h"
 #include "present/dates.h"
 #include "present/record_lines.h"
@@ -65,7 +66,7 @@ private slots:
         // DUPONT holds a pair whose second key ends in 0x78.
         auto dupont = person_record("DUPONT", 0x060504030277);
         const std::uint8_t second[6] = {6, 5, 4, 3, 2, 0x78};
-        std::copy(second, second + 6, dupont.begin() + 28);
+        std::copy(second, second + 6, dupont.begin() + affec_rec::key2_serial);
         build_database({dupont}, {lock_record(0x20000005, "PORTE B")}, {});
     }
     void cleanup() {
@@ -84,7 +85,7 @@ private slots:
     }
 
     void thePersonDirectoryAddsPersonsWithAPairAndWithOneKey() {
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog directory(nullptr, 11);
         directory.show();
 
@@ -118,7 +119,7 @@ private slots:
     }
 
     void aPersonAddedThenDeletedLeavesBothLinesInTheChangeLog() {
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog directory(nullptr, 11);
         directory.show();
         offer->keys = {key(0x01, 0x34)};
@@ -138,7 +139,7 @@ private slots:
     }
 
     void aRefusedRegistrationAddsNoRow() {
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog directory(nullptr, 11);
         directory.show();
         on_next_modal([](QWidget* w) {
@@ -152,7 +153,7 @@ private slots:
     }
 
     void identifyingAKeyNamesItsHolder() {
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog directory(nullptr, 11);
         directory.show();
         rig->place(key(0x01, 0x78));  // DUPONT's second key

@@ -15,6 +15,7 @@
 #include "gui/list_view.h"
 #include "gui/qt_text.h"
 #include "keylink/key_memory.h"
+#include "lists/list_modes.h"
 #include "modal.h"
 #include "present/dates.h"
 #include "present/record_lines.h"
@@ -109,29 +110,36 @@ private slots:
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QStringList>("rows");
         const QString lock1 = "           Habilitation ";
-        QTest::newRow("persons") << 2 << 11 << QString::fromUtf8("           Répertoire des clefs")
+        QTest::newRow("persons") << int{mode_persons} << 11
+                                 << QString::fromUtf8("           Répertoire des clefs")
                                  << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
                                  << person_rows;
-        QTest::newRow("locks") << 3 << 9 << QString::fromUtf8("           Répertoire des Serrures")
+        QTest::newRow("locks") << int{mode_locks} << 9
+                               << QString::fromUtf8("           Répertoire des Serrures")
                                << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
                                << lock_rows;
         QTest::newRow("by person")
-            << 4 << 22
+            << int{mode_habil_person} << 22
             << "           Habilitation Personne : " << QStringList{"ctl_103", "ctl_102", "ctl_2"}
             << dupont_lock_rows;
-        QTest::newRow("by lock") << 5 << 15 << lock1
+        QTest::newRow("by lock") << int{mode_habil_lock} << 15 << lock1
                                  << QStringList{"ctl_106", "ctl_105", "ctl_103", "ctl_102", "ctl_2"}
                                  << entree_a_person_rows;
-        QTest::newRow("choose lock") << 6 << 14 << "           Habilitation serrure ?"
-                                     << QStringList{"ctl_102", "ctl_2"} << lock_rows;
-        QTest::newRow("choose person") << 7 << 14 << "           Habilitation Personne ?"
-                                       << QStringList{"ctl_102", "ctl_2"} << person_rows;
-        QTest::newRow("master") << 10 << 22 << QString::fromUtf8("  Habilitation Maître   ")
+        QTest::newRow("choose lock")
+            << int{mode_choose_lock} << 14 << "           Habilitation serrure ?"
+            << QStringList{"ctl_102", "ctl_2"} << lock_rows;
+        QTest::newRow("choose person")
+            << int{mode_choose_person} << 14 << "           Habilitation Personne ?"
+            << QStringList{"ctl_102", "ctl_2"} << person_rows;
+        QTest::newRow("master") << int{mode_habil_master} << 22
+                                << QString::fromUtf8("  Habilitation Maître   ")
                                 << QStringList{"ctl_103", "ctl_102", "ctl_2"}
                                 << entree_a_person_rows;
-        QTest::newRow("to key") << 11 << 14 << "  Transfer habilitation serrure ?"
+        QTest::newRow("to key") << int{mode_transfer_key} << 14
+                                << "  Transfer habilitation serrure ?"
                                 << QStringList{"ctl_102", "ctl_2"} << lock_rows;
-        QTest::newRow("to box") << 12 << 14 << "  Transfer habilitation serrure ?"
+        QTest::newRow("to box") << int{mode_transfer_box} << 14
+                                << "  Transfer habilitation serrure ?"
                                 << QStringList{"ctl_102", "ctl_2"} << lock_rows;
     }
     void eachModeOpensWithItsCaptionColumnsRowsAndButtons() {
@@ -143,8 +151,9 @@ private slots:
         parm_ram[0] = static_cast<std::uint8_t>(mode);
         set_current_record(1);  // DUPONT, or ENTREE A
         std::string line;
-        if (mode == 4) print_affec(line, nullptr, 1, 0x1F, 1);
-        if (mode == 5 || mode == 10) print_appel_ser(line, nullptr, 1, 0x3F, 1);
+        if (mode == mode_habil_person) print_affec(line, nullptr, 1, 0x1F, 1);
+        if (mode == mode_habil_lock || mode == mode_habil_master)
+            print_appel_ser(line, nullptr, 1, 0x3F, 1);
 
         ListDialog dialog(nullptr, templ);
         QCOMPARE(dialog.windowTitle(), caption + qt_text(line));
@@ -174,14 +183,14 @@ private slots:
 
     void listBoxModesAndKeyDataModesOpenWithoutRows() {
         write_bytes("warden2.evl", {});  // a change log with no line yet
-        parm_ram[0] = 8;
+        parm_ram[0] = mode_change_log;
         ListDialog log(nullptr, 21);
         QVERIFY(!log.ended_at_opening());
         QCOMPARE(log.windowTitle(), QString::fromUtf8("         Evolution des affectation Clés "));
         QVERIFY(log.findChild<QListWidget*>("ctl_101"));
         QVERIFY(!hWndList);
 
-        parm_ram[0] = 0;
+        parm_ram[0] = mode_key_config;
         nbr_ser = 0x20000003;  // ENTREE A
         std::string line;
         print_appel_ser(line, nullptr, 1, 0x27, 1);
@@ -189,7 +198,7 @@ private slots:
         QCOMPARE(config.windowTitle(), "           Habilitations " + qt_text(line));
         QCOMPARE(nb_colonne, 5);
 
-        parm_ram[0] = 1;
+        parm_ram[0] = mode_events;
         nbr_ser = 0x30000999;  // not in the database: its number and model
         ListDialog events(nullptr, 20);
         QCOMPARE(events.windowTitle(), QString(" Evenements     2457 Wdn_lx2  "));
@@ -214,7 +223,7 @@ private slots:
     }
 
     void okInASelectionEndsWithTheSelectedRecord() {
-        parm_ram[0] = 6;
+        parm_ram[0] = mode_choose_lock;
         on_next_modal([](QWidget* w) { click(w, "ctl_102"); });
         QCOMPARE(List(nullptr, 14), -1);  // nothing selected
 
@@ -225,7 +234,7 @@ private slots:
         });
         QCOMPARE(List(nullptr, 14), 2);
 
-        parm_ram[0] = 7;
+        parm_ram[0] = mode_choose_person;
         on_next_modal([](QWidget*) {
             hWndList->header()->sectionClicked(0);  // BERNARD first
             double_click(hWndList, 0);
@@ -234,7 +243,7 @@ private slots:
     }
 
     void sortirEndsASelectionWithMinusOneWhateverIsSelected() {
-        parm_ram[0] = 11;
+        parm_ram[0] = mode_transfer_key;
         on_next_modal([](QWidget* w) {
             select_row(1);
             click(w, "ctl_2");
@@ -243,7 +252,7 @@ private slots:
     }
 
     void lockDirectoryAddsModifiesAndDeletesTheShownRecord() {
-        parm_ram[0] = 3;
+        parm_ram[0] = mode_locks;
         ListDialog dialog(nullptr, 9);
         dialog.show();
 
@@ -301,14 +310,14 @@ private slots:
     }
 
     void withoutASelectionModifyAndDeleteDoNothing() {
-        parm_ram[0] = 3;
+        parm_ram[0] = mode_locks;
         ListDialog locks(nullptr, 9);
         click(&locks, "ctl_103");
         click(&locks, "ctl_105");
         QCOMPARE(nb_ser(), 3u);
         QVERIFY(fx->op.messages.empty());
 
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog persons(nullptr, 11);
         click(&persons, "ctl_103");
         QCOMPARE(nb_affec(), 4u);
@@ -378,7 +387,7 @@ private slots:
     }
 
     void deletingAPersonLogsItAndRemovesItsAuthorizations() {
-        parm_ram[0] = 2;
+        parm_ram[0] = mode_persons;
         ListDialog dialog(nullptr, 11);
         hWndList->header()->sectionClicked(0);  // BERNARD, DUPONT, ÉLODIE, MARTIN
         select_row(find_row("DUPONT"));

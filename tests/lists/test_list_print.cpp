@@ -47,49 +47,52 @@ TEST_F(ListPrint, TitlesHeadersAndDocumentNames) {
         int mode;
         std::string title, header, doc;
     } cases[] = {
-        {0, " Habilitations X   " + date + "    Page : ",
+        {mode_key_config, " Habilitations X   " + date + "    Page : ",
          "     Nom Prenom        N\xB0 Clef1   Type         N\xB0 clef2    Type ",
          " Habilitations X"},
-        {1, " Evenements X   " + date + "    Page : ",
+        {mode_events, " Evenements X   " + date + "    Page : ",
          "     Nom Prenom        N\xB0 Clef1   Type         Date             N\xB0 d'ordre ",
          " Evenements X"},
-        {2, "           R\xE9pertoire des clefs      " + date + "    Page : ",
+        {mode_persons, "           R\xE9pertoire des clefs      " + date + "    Page : ",
          "     Nom Prenom      Matricule   Groupe   Type et N\xB0 Clef1   Type et N\xB0 clef2",
          "R\xE9pertoire des clefs"},
-        {3, "           R\xE9pertoire des Serrures      " + date + "    Page : ",
+        {mode_locks, "           R\xE9pertoire des Serrures      " + date + "    Page : ",
          "      Appelation         N\xB0   Type      Secteur    Code   Capacit\xE9    Mise \xE0 "
          "Jour",
          "R\xE9pertoire des Serrures "},
-        {4, " Habilitation Personne :  DUPONT               " + date + "    Page : ",
+        {mode_habil_person,
+         " Habilitation Personne :  DUPONT               " + date + "    Page : ",
          "            Appelation         N\xB0   Type      Secteur    Code   Capacit\xE9    Mise "
          "\xE0 Jour",
          "Habilitation Personne "},
-        {5, " Habilitation Serrure: " + entree + " " + date + "  Page : ",
+        {mode_habil_lock, " Habilitation Serrure: " + entree + " " + date + "  Page : ",
          "     Nom Prenom   Habil  Matricule   Groupe   Type et N\xB0 Clef1   Type et N\xB0 clef2",
          "Habilitation Serrure "},
-        {8, "         Evolution des affectation Cl\xE9s ", "",
+        {mode_change_log, "         Evolution des affectation Cl\xE9s ", "",
          "Evolution des affectation Cl\xE9s "},
-        {9, " Evenements X   Page : ",
+        {mode_archive, " Evenements X   Page : ",
          "     Nom Prenom        N\xB0 Clef1   Type         Date             N\xB0 d'ordre ",
          " Evenements X"},
     };
     for (const auto& c : cases) {
         source.mode = c.mode;
-        source.caption = c.mode == 0 ? " Habilitations X" : " Evenements X";
+        source.caption = c.mode == mode_key_config ? " Habilitations X" : " Evenements X";
         source.current = 1;
         const listing l = list_listing(source);
         EXPECT_EQ(l.title, c.title) << c.mode;
         EXPECT_EQ(l.header, c.header) << c.mode;
         EXPECT_EQ(l.doc_name, c.doc) << c.mode;
     }
-    source.mode = 1;
+    source.mode = mode_events;
     source.caption = std::string(40, 'C');
     EXPECT_EQ(list_listing(source).doc_name, std::string(30, 'C'));
 }
 
 TEST_F(ListPrint, OnlyThePrintingModesPrint) {
     for (int mode = 0; mode < list_mode_count; ++mode)
-        EXPECT_EQ(mode_prints(mode), mode <= 5 || mode == 8 || mode == 9) << mode;
+        EXPECT_EQ(mode_prints(mode),
+                  mode <= mode_habil_lock || mode == mode_change_log || mode == mode_archive)
+            << mode;
 }
 
 TEST_F(ListPrint, RecordRowsInTheOrderShownWithTheModesFlags) {
@@ -99,7 +102,10 @@ TEST_F(ListPrint, RecordRowsInTheOrderShownWithTheModesFlags) {
         int mode;
         bool persons;
         std::uint16_t flags;
-    } cases[] = {{2, true, 0x1F}, {3, false, 0x7F}, {4, false, 0xFF}, {5, true, 0x3F}};
+    } cases[] = {{mode_persons, true, 0x1F},
+                 {mode_locks, false, 0x7F},
+                 {mode_habil_person, false, 0xFF},
+                 {mode_habil_lock, true, 0x3F}};
     for (const auto& c : cases) {
         source.mode = c.mode;
         std::vector<std::string> expected;
@@ -113,8 +119,9 @@ TEST_F(ListPrint, RecordRowsInTheOrderShownWithTheModesFlags) {
         }
         EXPECT_EQ(rows_of(list_listing(source)), expected) << c.mode;
     }
-    // The marker column of mode 5 reads against the current lock: DUPONT may open ENTREE A.
-    source.mode = 5;
+    // The marker column of the list by lock reads against the current lock: DUPONT may open ENTREE
+    // A.
+    source.mode = mode_habil_lock;
     EXPECT_EQ(rows_of(list_listing(source))[0].substr(18, 4), "  * ");
 }
 
@@ -133,7 +140,7 @@ TEST_F(ListPrint, EventsSortedPrintTheLinesOfTheirPids) {
         e[3] = static_cast<std::uint8_t>(0x20 - j);
     }
     source.image = ram;
-    source.mode = 1;
+    source.mode = mode_events;
     source.pids = {3, 1, 2};
     const auto lines = event_lines(ram, source.rb);
     ASSERT_EQ(lines.size(), 3u);
@@ -142,7 +149,7 @@ TEST_F(ListPrint, EventsSortedPrintTheLinesOfTheirPids) {
 }
 
 TEST_F(ListPrint, TheChangeLogIsReadAgainWithoutItsLineEnds) {
-    source.mode = 8;
+    source.mode = mode_change_log;
     EXPECT_TRUE(rows_of(list_listing(source)).empty()) << "no change log: headers only";
     const std::string log = "+ UN\r\n- DEUX\r\n" + std::string(130, 'L') + "\r\n";
     write_bytes("warden2.evl", {log.begin(), log.end()});
@@ -151,7 +158,7 @@ TEST_F(ListPrint, TheChangeLogIsReadAgainWithoutItsLineEnds) {
 }
 
 TEST_F(ListPrint, AnArchivePrintsItsEntries) {
-    source.mode = 9;
+    source.mode = mode_archive;
     source.box = {"un", "deux"};
     EXPECT_EQ(rows_of(list_listing(source)), source.box);
 }
