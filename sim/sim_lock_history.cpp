@@ -13,16 +13,8 @@ namespace {
 
 constexpr std::size_t bank_size = 2048;
 constexpr std::size_t record_size = 8192;
-constexpr std::uint8_t record_format = 9;
 constexpr std::uint32_t marker = 0x5AA5AA55;
 
-// The lock's own configuration and ring.
-constexpr std::size_t config_size = 4192;
-constexpr std::size_t lock_slots = 644;
-constexpr std::size_t lock_planes = 323;
-constexpr std::size_t lock_map = 4;
-constexpr std::size_t ring_at = 4192;
-constexpr int ring_base = 0x1060;
 constexpr std::size_t event_size = 9;
 
 // Where a bank puts its parts, for a lock numbered below 10 and for the others.
@@ -58,9 +50,9 @@ std::uint8_t sum(const std::uint8_t* from, const std::uint8_t* to) {
 // The events of the lock's ring, oldest first.
 std::vector<std::array<std::uint8_t, event_size>> events_of(std::span<const std::uint8_t> lock) {
     const std::size_t slots = (lock[2] & 0x08) ? 443 : 112;
-    const std::uint8_t* ring = lock.data() + ring_at;
+    const std::uint8_t* ring = lock.data() + lock_map::history;
     const bool wrapped = (ring[0] & 0x80) != 0;
-    const int position = ((ring[0] & 0x7F) << 8 | ring[1]) - ring_base;
+    const int position = ((ring[0] & 0x7F) << 8 | ring[1]) - static_cast<int>(lock_map::history);
     std::vector<std::array<std::uint8_t, event_size>> events;
     if (position < 2 || (position - 2) % static_cast<int>(event_size) != 0) return events;
     const auto next = static_cast<std::size_t>(position - 2) / event_size;
@@ -86,11 +78,11 @@ void write_bank_config(std::span<const std::uint8_t> lock, std::uint8_t* bank,
         std::uint8_t state = 1;
         if (s >= 4) {
             const std::size_t i = s - 4;
-            state = (lock[lock_map + i / 4] >> (6 - 2 * (i % 4))) & 0x03;
+            state = (lock[lock_map::slot_map + i / 4] >> (6 - 2 * (i % 4))) & 0x03;
             if (state != 0) bank[bank_map + i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
         }
         for (std::size_t plane = 0; plane < 6; ++plane) {
-            std::uint8_t byte = lock[lock_planes + 1 + plane * lock_slots + s];
+            std::uint8_t byte = lock[lock_map::planes + plane * lock_map::slots + s];
             if (plane == 5 && state == 2) byte &= 0x7F;
             bank[form.planes + 1 + plane * form.slots + s] = byte;
         }
@@ -126,10 +118,10 @@ void write_bank(std::span<const std::uint8_t> lock, std::uint32_t value, std::ui
 
 void write_record(std::span<const std::uint8_t> lock, std::uint32_t value, std::uint8_t* key) {
     std::copy_n(lock.begin(), record_tail, key);
-    key[0] = record_format;
+    key[0] = lock_map::full_size;
     put_u32(key + record_tail, marker);
-    key[record_tail + 4] = sum(key, key + config_size);
-    key[record_tail + 5] = sum(key + config_size, key + record_tail);
+    key[record_tail + 4] = sum(key, key + lock_map::config_size);
+    key[record_tail + 5] = sum(key + lock_map::config_size, key + record_tail);
     put_u32(key + record_tail + lock_value_in_tail, value);
 }
 
@@ -145,7 +137,7 @@ bool write_history_key(std::span<const std::uint8_t> lock_memory, std::uint32_t 
         write_record(lock_memory, lock, memory.data());
         return true;
     }
-    const bool record = memory[0] == record_format && memory.size() >= record_size;
+    const bool record = memory[0] == lock_map::full_size && memory.size() >= record_size;
     std::size_t chosen = memory.size();
     for (std::size_t base = 0; base < memory.size(); base += bank_size) {
         const bool empty = record || memory[base] == 0;
